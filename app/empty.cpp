@@ -1,0 +1,1 @@
+// keeps the program library non-empty while its folders fill
