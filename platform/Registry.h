@@ -1,0 +1,67 @@
+#pragma once
+// The registry: a typed, hierarchical store kept in one REGEDIT4-format text file
+// ($TAVREL_REGISTRY, else $XDG_CONFIG_HOME/tavrel/registry.reg, else ~/.config/tavrel/registry.reg).
+// Keys are case-insensitive and case-preserving; values are REG_SZ or REG_DWORD. Every change
+// replaces the file atomically under a file lock; every open reads what another process wrote.
+#include <cstdint>
+#include <string>
+
+#include "platform/WinTypes.h"
+
+using HKEY = struct HKEY__*;
+using REGSAM = uint32_t;
+using LSTATUS = int32_t;
+
+// Only HKEY_LOCAL_MACHINE is backed by the file; the other roots exist so calls compile.
+inline const HKEY HKEY_CLASSES_ROOT = reinterpret_cast<HKEY>(uintptr_t(0x80000000u));
+inline const HKEY HKEY_CURRENT_USER = reinterpret_cast<HKEY>(uintptr_t(0x80000001u));
+inline const HKEY HKEY_LOCAL_MACHINE = reinterpret_cast<HKEY>(uintptr_t(0x80000002u));
+
+constexpr LSTATUS ERROR_SUCCESS = 0;
+constexpr LSTATUS ERROR_FILE_NOT_FOUND = 2;
+constexpr LSTATUS ERROR_ACCESS_DENIED = 5;
+constexpr LSTATUS ERROR_INVALID_HANDLE = 6;
+constexpr LSTATUS ERROR_INVALID_PARAMETER = 87;
+constexpr LSTATUS ERROR_MORE_DATA = 234;
+constexpr LSTATUS ERROR_NO_MORE_ITEMS = 259;
+constexpr LSTATUS ERROR_BADDB = 1009;  // the store's file exists but cannot be parsed
+
+constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
+constexpr REGSAM KEY_SET_VALUE = 0x0002;
+constexpr REGSAM KEY_CREATE_SUB_KEY = 0x0004;
+constexpr REGSAM KEY_ENUMERATE_SUB_KEYS = 0x0008;
+constexpr REGSAM KEY_READ = 0x20019;
+constexpr REGSAM KEY_WRITE = 0x20006;
+constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
+
+constexpr DWORD REG_NONE = 0;
+constexpr DWORD REG_SZ = 1;
+constexpr DWORD REG_DWORD = 4;
+
+constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
+constexpr DWORD REG_CREATED_NEW_KEY = 1;
+constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
+
+// The Windows calls the program makes, with their results. Sub-key paths use "\" separators.
+LSTATUS RegOpenKeyEx(HKEY root, const char* subKey, DWORD options, REGSAM access, HKEY* result);
+LSTATUS RegCreateKeyEx(HKEY root, const char* subKey, DWORD reserved, const char* className, DWORD options,
+                       REGSAM access, void* security, HKEY* result, DWORD* disposition);
+LSTATUS RegCloseKey(HKEY key);
+// data may be null to ask for the size; *dataSize is in and out (bytes). A REG_SZ is returned without
+// a terminating NUL; a value of another type than *type asks for (when *type is not REG_NONE on entry)
+// fails with ERROR_FILE_NOT_FOUND.
+LSTATUS RegQueryValueEx(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data,
+                        DWORD* dataSize);
+LSTATUS RegSetValueEx(HKEY key, const char* valueName, DWORD reserved, DWORD type, const BYTE* data,
+                      DWORD dataSize);
+LSTATUS RegDeleteValue(HKEY key, const char* valueName);
+LSTATUS RegDeleteKey(HKEY key, const char* subKey);  // the key and everything below it
+// Sub-keys in name order (case-insensitive); *nameSize in: buffer size, out: length without NUL.
+LSTATUS RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* reserved, char* className,
+                     DWORD* classSize, void* lastWrite);
+
+// The path of the file behind HKEY_LOCAL_MACHINE, as the environment gives it now.
+std::string RegistryFilePath();
+// The last parse error of the store's file, or empty; a file that cannot be parsed is never
+// overwritten: every call fails with ERROR_BADDB until it is mended.
+std::string RegistryLastError();
