@@ -4,7 +4,10 @@
 // Keys are case-insensitive and case-preserving; values are REG_SZ or REG_DWORD. Every change
 // replaces the file atomically under a file lock; every open reads what another process wrote.
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/WinTypes.h"
 
@@ -24,7 +27,8 @@ constexpr LSTATUS ERROR_INVALID_HANDLE = 6;
 constexpr LSTATUS ERROR_INVALID_PARAMETER = 87;
 constexpr LSTATUS ERROR_MORE_DATA = 234;
 constexpr LSTATUS ERROR_NO_MORE_ITEMS = 259;
-constexpr LSTATUS ERROR_BADDB = 1009;  // the store's file exists but cannot be parsed
+constexpr LSTATUS ERROR_BADDB = 1009;        // the store's file exists but cannot be parsed
+constexpr LSTATUS ERROR_KEY_DELETED = 1018;  // the key behind an open handle has been deleted
 
 constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
 constexpr REGSAM KEY_SET_VALUE = 0x0002;
@@ -59,9 +63,34 @@ LSTATUS RegDeleteKey(HKEY key, const char* subKey);  // the key and everything b
 // Sub-keys in name order (case-insensitive); *nameSize in: buffer size, out: length without NUL.
 LSTATUS RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* reserved, char* className,
                      DWORD* classSize, void* lastWrite);
+// Counts and longest lengths of a key's sub-keys and values; every pointer may be null.
+LSTATUS RegQueryInfoKey(HKEY key, char* className, DWORD* classSize, DWORD* reserved, DWORD* subKeys,
+                        DWORD* maxSubKeyLen, DWORD* maxClassLen, DWORD* values, DWORD* maxValueNameLen,
+                        DWORD* maxValueLen, DWORD* securityDescriptor, void* lastWrite);
 
 // The path of the file behind HKEY_LOCAL_MACHINE, as the environment gives it now.
 std::string RegistryFilePath();
-// The last parse error of the store's file, or empty; a file that cannot be parsed is never
-// overwritten: every call fails with ERROR_BADDB until it is mended.
+// Why the last read or write of the store's file failed ("<file>: line N: ..." for a file that cannot
+// be parsed), or empty after a success. A file that cannot be parsed is never overwritten: every call
+// that needs it fails with ERROR_BADDB until it is mended.
 std::string RegistryLastError();
+
+// The store's text form, exposed for tests and the fuzzer. Names compare as bytes with ASCII letters
+// folded, in the registry's order (as upper case).
+struct TRegNameLess {
+  bool operator()(const std::string& a, const std::string& b) const;
+};
+struct TRegValue {
+  std::string name;  // "" is the key's default value, written "@"
+  DWORD type = REG_SZ;
+  std::string data;  // REG_SZ: the text's bytes, no NUL; REG_DWORD: 4 bytes, little-endian
+};
+struct TRegKeyNode {
+  std::string name;               // as first created
+  std::vector<TRegValue> values;  // in creation order
+  std::map<std::string, std::unique_ptr<TRegKeyNode>, TRegNameLess> subKeys;
+};
+// Parses a whole file into the tree below HKEY_LOCAL_MACHINE (root). An empty text is an empty store.
+// On failure returns false with "line N: what" in *error.
+bool ParseRegistryText(const std::string& text, TRegKeyNode& root, std::string* error);
+std::string FormatRegistryText(const TRegKeyNode& root);
