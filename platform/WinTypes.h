@@ -49,3 +49,26 @@ struct RECT {
 // A window handle: an opaque number, never a pointer. A stale handle is detected, not dereferenced.
 struct HWND__;
 using HWND = HWND__*;
+
+// The framework's point and rectangle: the Windows structures with constructors.
+struct TPoint : POINT {
+  TPoint() = default;
+  TPoint(int32_t px, int32_t py) {
+    x = px;
+    y = py;
+  }
+};
+struct TRect : RECT {
+  TRect() = default;
+  TRect(int32_t l, int32_t t, int32_t r, int32_t b) {
+    left = l;
+    top = t;
+    right = r;
+    bottom = b;
+  }
+  int32_t Width() const { return right - left; }
+  int32_t Height() const { return bottom - top; }
+  bool operator==(const TRect& o) const {
+    return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+  }
+};
