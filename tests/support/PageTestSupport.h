@@ -1,0 +1,100 @@
+#pragma once
+// Test-only controls, a view that records the document's notifications, and a temporary directory
+// for page files (which also points TAVREL_REGISTRY at a file of its own).
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pages/QORCtrl.h"
+#include "pages/QORWCtrl.h"
+#include "platform/View.h"
+
+// A link-like control with one number and one text of its own. Registered as "TestControl".
+class TestControl : public QORCtrl {
+ public:
+  TestControl() : QORCtrl(ColorLink) { ++Live; }
+  explicit TestControl(TStreamableInit) : TestControl() {}
+  TestControl(int32_t l, int32_t t, int32_t r, int32_t b, const char* description = "");
+  ~TestControl() override { --Live; }
+
+  void ExportCSV(std::string& line) const override;
+  void Update(QORDrawContext&) override { ++Updates; }
+  void Draw(QORDrawContext&) override { ++Draws; }
+
+  int32_t Value = 0;
+  int Updates = 0, Draws = 0;
+  std::string Text;
+  static inline int Live = 0;  // instances alive
+
+  struct Streamer {
+    static constexpr uint32_t ClassVersion = 4;
+    static void Read(TestControl& c, ipstream& is, uint32_t version);
+    static void Write(const TestControl& c, opstream& os);
+  };
+};
+
+// A window control that counts what the document asks of it. "TestWindowControl" (0x7100).
+class TestWindowControl : public QORWCtrl {
+ public:
+  TestWindowControl() : TestWindowControl(PushButton) {}
+  explicit TestWindowControl(TStreamableInit) : TestWindowControl() {}
+
+  void ExportCSV(std::string& line) const override { line = "TW," + CsvField(GetDescription()); }
+  void Create(TWindow* view) override {
+    ++Created;
+    View = view;
+  }
+  void AddToolTip(TWindow*) override { ++ToolTips; }
+  void Destroy() override { ++Destroyed; }
+  void Disable() override { ++Disabled; }
+  void Enable() override { ++Enabled; }
+
+  int Created = 0, ToolTips = 0, Destroyed = 0, Disabled = 0, Enabled = 0;
+  TWindow* View = nullptr;
+
+  struct Streamer {
+    static constexpr uint32_t ClassVersion = 4;
+    static void Read(TestWindowControl& c, ipstream& is, uint32_t) { QORCtrl::ReadBaseObject(c, is); }
+    static void Write(const TestWindowControl& c, opstream& os) { QORCtrl::WriteBaseObject(c, os); }
+  };
+
+ protected:
+  explicit TestWindowControl(int32_t type) : QORWCtrl(type) {}
+};
+
+// "TestImageControl" (0x7600).
+class TestImageControl : public TestWindowControl {
+ public:
+  TestImageControl() : TestWindowControl(ImageLink) {}
+  explicit TestImageControl(TStreamableInit) : TestImageControl() {}
+};
+
+// Registers the three test classes (once per process).
+void RegisterTestControls();
+
+class RecordingView : public TView {
+ public:
+  using TView::TView;
+  bool VnNotify(int event, LPARAM item) override {
+    Events.emplace_back(event, item);
+    return true;
+  }
+  std::vector<std::pair<int, LPARAM>> Events;
+};
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Whole files as bytes.
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
