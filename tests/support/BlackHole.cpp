@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "LoopbackListener.h"
+
 namespace {
 
 // A non-blocking connect: true when it completed within the wait.
@@ -20,15 +22,12 @@ bool ConnectsWithin(int fd, const sockaddr_in& sa, int ms) {
 }  // namespace
 
 BlackHole::BlackHole() {
-  listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  listenFd_ = ListenOnLoopback(0, &port_);
+  if (listenFd_ < 0) return;
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
+  sa.sin_port = htons(port_);
   sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof sa;
-  if (listenFd_ < 0 || bind(listenFd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
-      listen(listenFd_, 0) != 0 || getsockname(listenFd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
-    return;
-  port_ = ntohs(sa.sin_port);
   for (int i = 0; i < 16 && !ready_; ++i) {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     fillers_.push_back(fd);

@@ -13,25 +13,9 @@
 
 #include <stdexcept>
 
-namespace {
+#include "LoopbackListener.h"
 
-int ListenLoopback(uint16_t* port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) throw std::runtime_error("socket");
-  int one = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof sa;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(fd, 4) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
-    close(fd);
-    throw std::runtime_error("bind/listen");
-  }
-  *port = ntohs(sa.sin_port);
-  return fd;
-}
+namespace {
 
 // Waits (bounded) until what was sent has been acknowledged, so that the next piece travels in
 // a segment of its own.
@@ -54,7 +38,8 @@ void Abort(int fd) {
 
 ScriptServer::ScriptServer(Handler handler, std::chrono::milliseconds lifetime)
     : handler_(std::move(handler)), deadline_(std::chrono::steady_clock::now() + lifetime) {
-  listenFd_ = ListenLoopback(&port_);
+  listenFd_ = ListenOnLoopback(4, &port_);
+  if (listenFd_ < 0) throw std::runtime_error("ScriptServer: listen");
   wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   thread_ = std::thread([this] { Serve(); });
 }
