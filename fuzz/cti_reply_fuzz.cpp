@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     __builtin_trap();
   int16_t words[camp::MaxWords];
   int32_t n = camp::ParseReadReply(reply, words);
-  if (n != camp::BadReply && (n < 0 || n > camp::MaxWords || reply.length < 15 + 4 * n)) __builtin_trap();
+  if (n != ceBadReply && (n < 0 || n > camp::MaxWords || reply.length < 15 + 4 * n)) __builtin_trap();
   int32_t w = camp::ParseWriteReply(reply);
-  if (w != camp::BadReply && (w < 0 || w > 0xFFFF)) __builtin_trap();
+  if (w != ceBadReply && (w < 0 || w > 0xFFFF)) __builtin_trap();
   char raw[camp::FrameSize];
   camp::ParseRawReply(reply, raw, reply.length > 19 ? reply.length - 19 : 0);
   camp::ParseRawReply(reply, raw, reply.length - 18);

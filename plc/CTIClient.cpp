@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "plc/QORResults.h"
+
 namespace camp {
 namespace {
 
@@ -105,25 +107,175 @@ bool IsErrorReply(const Reply& reply) {
 }
 
 int32_t ParseReadReply(const Reply& reply, int16_t* words) {
-  if (IsErrorReply(reply) || reply.length < 15) return BadReply;
+  if (IsErrorReply(reply) || reply.length < 15) return ceBadReply;
   int32_t n = GetHex(reply.text + 13, 2);
-  if (n < 0 || reply.length < 15 + 4 * n) return BadReply;
+  if (n < 0 || reply.length < 15 + 4 * n) return ceBadReply;
   for (int32_t j = 0; j < n; ++j)
-    if (GetHex(reply.text + 15 + 4 * j, 4) < 0) return BadReply;
+    if (GetHex(reply.text + 15 + 4 * j, 4) < 0) return ceBadReply;
   for (int32_t j = 0; j < n; ++j) words[j] = int16_t(uint16_t(GetHex(reply.text + 15 + 4 * j, 4)));
   return n;
 }
 
 int32_t ParseWriteReply(const Reply& reply) {
-  if (IsErrorReply(reply) || reply.length < 19) return BadReply;
+  if (IsErrorReply(reply) || reply.length < 19) return ceBadReply;
   int32_t result = GetHex(reply.text + 15, 4);
-  return result < 0 ? BadReply : result;
+  return result < 0 ? ceBadReply : result;
 }
 
 int32_t ParseRawReply(const Reply& reply, char* out, int32_t count) {
-  if (IsErrorReply(reply) || count < 0 || reply.length < 19 + count) return BadReply;
+  if (IsErrorReply(reply) || count < 0 || reply.length < 19 + count) return ceBadReply;
   std::memcpy(out, reply.text + 19, size_t(count));
   return 1;
 }
 
 }  // namespace camp
+
+namespace {
+
+constexpr int32_t Analog16 = 1;
+
+}  // namespace
+
+CTIClient::CTIClient(HWND window, UINT message, WORD version) : QORClient(window, message, version) {
+  std::memset(frame_, 0, sizeof frame_);
+}
+
+CTIClient::~CTIClient() {
+  CloseSocket();
+}
+
+int32_t CTIClient::ReadRegister(QORResults& results, int32_t memoryType, int32_t address, int32_t async) {
+  return Read(results, memoryType, address, 1, async, true);
+}
+
+int32_t CTIClient::ReadRegisters(QORResults& results, int32_t memoryType, int32_t address, int32_t count,
+                                 int32_t async) {
+  return Read(results, memoryType, address, count, async, false);
+}
+
+int32_t CTIClient::WriteRegister(QORResults& results, int32_t memoryType, int32_t address, int32_t async) {
+  return Write(results, memoryType, address, 1, async);
+}
+
+int32_t CTIClient::WriteRegisters(QORResults& results, int32_t memoryType, int32_t address, int32_t count,
+                                  int32_t async) {
+  return Write(results, memoryType, address, count, async);
+}
+
+bool CTIClient::TestLink() {
+  return ReadsRegisterOne();
+}
+
+int32_t CTIClient::Begin(int32_t memoryType, int32_t address, int32_t count, int32_t async) {
+  if (memoryType != Analog16) return ceBadMemoryType;
+  if (address <= 0 || address > camp::MaxAddress) return ceBadAddress;
+  if (count < 0 || count > camp::MaxWords) return ceTooManyItems;
+  if (async == 1 && AsyncSelect(FD_READ | FD_OOB | FD_CLOSE) == SOCKET_ERROR) return ceSocketError;
+  DiscardUnread();
+  std::memset(frame_, 0, sizeof frame_);
+  return 0;
+}
+
+// Bytes still waiting belong to an earlier reply (its tail, or a reply that came too late): they
+// must not be read as the start of the next one.
+void CTIClient::DiscardUnread() {
+  uint32_t waiting = 0;
+  while (IoctlSocket(FIONREAD, &waiting) == 0 && waiting > 0) {
+    int size = waiting < sizeof frame_ ? int(waiting) : int(sizeof frame_);
+    if (Recv(frame_, size, 0) <= 0) break;
+  }
+}
+
+int32_t CTIClient::Read(QORResults& results, int32_t memoryType, int32_t address, int32_t count,
+                        int32_t async, bool allInFirst) {
+  int32_t r = Begin(memoryType, address, count, async);
+  if (r < 0) return r;
+  uint16_t word = uint16_t(count);
+  int32_t length = camp::BuildWordRequest(frame_, sizeof frame_, "04", address, &word, 1);
+  camp::Reply reply;
+  r = Exchange(length, async, &reply);
+  if (r < 0 || async != 0) return r;
+  int16_t words[camp::MaxWords];
+  int32_t n = camp::ParseReadReply(reply, words);
+  for (int32_t j = 0; j < n; ++j) {
+    int32_t value = words[j];
+    results.SetLong(&value, allInFirst ? 0 : j);  // words beyond the buffer are not stored
+  }
+  return n;
+}
+
+int32_t CTIClient::Write(QORResults& results, int32_t memoryType, int32_t address, int32_t count,
+                         int32_t async) {
+  int32_t r = Begin(memoryType, address, count, async);
+  if (r < 0) return r;
+  uint16_t words[camp::MaxWords];
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t value = 0;
+    results.GetLong(&value, i);
+    words[i] = uint16_t(value);  // the register's 16 bits
+  }
+  int32_t length = camp::BuildWordRequest(frame_, sizeof frame_, "06", address, words, count);
+  camp::Reply reply;
+  r = Exchange(length, async, &reply);
+  if (r < 0 || async != 0) return r;
+  return camp::ParseWriteReply(reply);
+}
+
+int32_t CTIClient::RawRequest(int32_t code, const char* data, int32_t length, char* reply, int32_t count) {
+  if (length < 0 || length > camp::MaxRawData || code < 0 || code > 0xFF) return ceTooManyItems;
+  DiscardUnread();
+  std::memset(frame_, 0, sizeof frame_);
+  int32_t sent = camp::BuildRawRequest(frame_, sizeof frame_, code, data, length);
+  camp::Reply answer;
+  int32_t r = Exchange(sent, 0, &answer);
+  return r < 0 ? r : camp::ParseRawReply(answer, reply, count);
+}
+
+int32_t CTIClient::Exchange(int32_t length, int32_t async, camp::Reply* reply) {
+  lastResult_ = Send(frame_, length, 0);
+  if (lastResult_ == SOCKET_ERROR) return ceSocketError;
+  std::memset(frame_, 0, sizeof frame_);
+  if (async != 0) return lastResult_;
+  // asking for notifications made the socket non-blocking
+  AsyncSelect(0);
+  uint32_t blocking = 0;
+  IoctlSocket(FIONBIO, &blocking);
+  return Receive(reply);
+}
+
+int32_t CTIClient::Receive(camp::Reply* reply) {
+  int32_t received = 0;
+  while (received < int32_t(sizeof frame_)) {
+    lastResult_ = Recv(frame_ + received, int(sizeof frame_) - received, 0);
+    if (lastResult_ == SOCKET_ERROR) return ceSocketError;
+    if (lastResult_ == 0) {
+      WSASetLastError(WSAECONNRESET);  // closed by the PLC: no call failed to say so
+      return ceSocketError;
+    }
+    received += lastResult_;
+    if (camp::FindReply(frame_, received, reply)) return 0;
+  }
+  return ceBadReply;  // the buffer is full and holds no whole reply
+}
+
+int32_t CTIClient::OnSocketEvent(QORResults& results, int32_t* result, int32_t, LPARAM notification) {
+  if (WSAGETSELECTERROR(notification) != 0) return WSAGETSELECTERROR(notification);
+  WORD event = WSAGETSELECTEVENT(notification);
+  if (event != FD_READ) return event;
+  std::memset(frame_, 0, sizeof frame_);
+  lastResult_ = Recv(frame_, int(sizeof frame_), 0);
+  camp::Reply reply;
+  int16_t words[camp::MaxWords];
+  if (lastResult_ == SOCKET_ERROR || lastResult_ == 0) {
+    *result = ceSocketError;
+  } else if (!camp::FindReply(frame_, lastResult_, &reply)) {
+    *result = ceBadReply;
+  } else {
+    *result = camp::ParseReadReply(reply, words);
+    for (int32_t j = 0; j < *result; ++j) {
+      int32_t value = words[j];
+      results.SetLong(&value, j);
+    }
+  }
+  return 1;
+}

@@ -1,7 +1,6 @@
 #include "plc/CTIClient.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,22 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "plc/QORResults.h"
 #include "support/CampServer.h"
+#include "support/TempRegistry.h"
 
 namespace {
 
 // Frames without sockets: request bytes, sum check, finding and parsing replies.
 class CampFrame : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char path[] = "/tmp/tavrel-campframe-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    registry_ = path;
-    setenv("TAVREL_REGISTRY", path, 1);
-  }
-  void TearDown() override { std::remove(registry_.c_str()); }
+  TempRegistry registry_;
 
   static std::string Request(const char* command, int32_t address, std::vector<uint16_t> words) {
     char frame[camp::FrameSize];
@@ -44,7 +37,6 @@ class CampFrame : public ::testing::Test {
     }
     return n;
   }
-  std::string registry_;
 };
 
 TEST_F(CampFrame, WorkedExampleReadOfOneRegister) {
@@ -136,14 +128,14 @@ TEST_F(CampFrame, RawRequest) {
   EXPECT_EQ(camp::ParseRawReply(reply, out, 2), 1);
   EXPECT_EQ(std::string(out, 2), "XY");
   char more[16];
-  EXPECT_EQ(camp::ParseRawReply(reply, more, 16), camp::BadReply);  // past the reply's end
+  EXPECT_EQ(camp::ParseRawReply(reply, more, 16), ceBadReply);  // past the reply's end
   std::string error = CampServer::Frame(
       "02F00000000000"
       "0C2A"
       "XY"
       "????");
   ASSERT_TRUE(camp::FindReply(error.data(), int32_t(error.size()), &reply));
-  EXPECT_EQ(camp::ParseRawReply(reply, out, 2), camp::BadReply);
+  EXPECT_EQ(camp::ParseRawReply(reply, out, 2), ceBadReply);
 }
 
 TEST_F(CampFrame, ReadRepliesAsSigned16Bits) {
@@ -174,24 +166,24 @@ TEST_F(CampFrame, BadReadRepliesStoreNothing) {
   } cases[] = {
       {CampServer::Frame("04F00000001001"
                          "0001"),
-       camp::BadReply},  // error reply, whatever follows
-      {"[04F]", camp::BadReply},
-      {"[04]", camp::BadReply},            // no position 3
-      {"[040000000010]", camp::BadReply},  // no count
+       ceBadReply},  // error reply, whatever follows
+      {"[04F]", ceBadReply},
+      {"[04]", ceBadReply},            // no position 3
+      {"[040000000010]", ceBadReply},  // no count
       {"[04000000001002"
        "0001000]",
-       camp::BadReply},  // one character short of 15 + 4n
+       ceBadReply},  // one character short of 15 + 4n
       {"[04000000001002"
        "00010002]",
        2},  // every field there, sum not looked at
       {"[04000000001001"
        "00G1"
        "0000]",
-       camp::BadReply},  // not a digit
+       ceBadReply},  // not a digit
       {"[0400000000100Z"
        "0001"
        "0000]",
-       camp::BadReply},  // count not a digit
+       ceBadReply},  // count not a digit
   };
   for (const Case& c : cases) {
     std::vector<int16_t> words;
@@ -213,10 +205,10 @@ TEST_F(CampFrame, WriteReplies) {
        0xFFFF},  // never mistaken for a socket error
       {CampServer::Frame("06F00000001001"
                          "0001"),
-       camp::BadReply},
+       ceBadReply},
       {"[06000000001001"
        "001]",
-       camp::BadReply},
+       ceBadReply},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(camp::FindReply(c.bytes.data(), int32_t(c.bytes.size()), &reply));
@@ -255,6 +247,236 @@ TEST_F(CampFrame, ReplySplitAtEveryPositionIsFoundOnlyWhenComplete) {
       EXPECT_EQ(Read(bytes.substr(0, k), &words), 2);
     }
   }
+}
+
+CampServer::Script Doing(CampServer::Action action) {
+  CampServer::Script s;
+  s.action = action;
+  return s;
+}
+CampServer::Script Sending(std::string reply) {
+  CampServer::Script s;
+  s.reply = std::move(reply);
+  return s;
+}
+
+// The client on a real connection to the CAMP test peer.
+class CTIClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(client_.Connect("127.0.0.1", server_.Service().c_str()), 0);
+    DWORD ms = 2000;  // a failing test ends instead of hanging
+    client_.SetSockOpt(SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
+  }
+  void TearDown() override { EXPECT_EQ(server_.BadRequests(), 0) << "a request with a wrong length or sum"; }
+
+  // Blocking read of count registers at address; elements not stored keep 0x5A5A.
+  int32_t Read(int32_t address, int32_t count) {
+    for (int32_t i = 0; i < 255; ++i) *results_.GetLongPtr(i) = 0x5A5A;
+    return client_.ReadRegisters(results_, 1, address, count, 0);
+  }
+  int32_t Element(int32_t i) { return *results_.GetLongPtr(i); }
+  std::string LastRequest() {
+    auto r = server_.Requests();
+    return r.empty() ? std::string() : r.back();
+  }
+
+  TempRegistry registry_;
+  CampServer server_;
+  CTIClient client_{nullptr, 0, 0x0101};
+  QORResults results_{1020, 0};
+};
+
+TEST_F(CTIClientTest, ReadOfOneRegisterSendsTheWorkedExample) {
+  server_.SetRegister(0x10, 0xFFFF);
+  EXPECT_EQ(client_.ReadRegister(results_, 1, 0x10, 0), 1);
+  EXPECT_EQ(LastRequest(), "[0400000000100100010367]");
+  EXPECT_EQ(Element(0), -1);
+  server_.SetRegister(0x10, 0x7FFF);
+  EXPECT_EQ(client_.ReadRegister(results_, 1, 0x10, 0), 1);
+  EXPECT_EQ(Element(0), 32767);
+  EXPECT_TRUE(client_.TestLink());
+  EXPECT_EQ(LastRequest(), CampServer::Frame("04000000000101"
+                                             "0001"));
+}
+
+TEST_F(CTIClientTest, ReadOf255RegistersStoresThemSigned) {
+  for (int32_t i = 0; i < 255; ++i) server_.SetRegister(0x100 + i, uint16_t(0x8000 + i * 3));
+  EXPECT_EQ(Read(0x100, 255), 255);
+  EXPECT_EQ(LastRequest(), CampServer::Frame("04000000010001"
+                                             "00FF"));
+  for (int32_t i = 0; i < 255; ++i) ASSERT_EQ(Element(i), int16_t(0x8000 + i * 3)) << i;
+  // a buffer smaller than the reply keeps the words that fit
+  QORResults small(8, 0);
+  EXPECT_EQ(client_.ReadRegisters(small, 1, 0x100, 255, 0), 255);
+  EXPECT_EQ(*small.GetLongPtr(1), int16_t(0x8003));
+}
+
+TEST_F(CTIClientTest, WritesSendTheRegisters16Bits) {
+  *results_.GetLongPtr(0) = -32767;
+  EXPECT_EQ(client_.WriteRegister(results_, 1, 0x20, 0), 1);
+  EXPECT_EQ(LastRequest(), CampServer::Frame("06000000002001"
+                                             "8001"));
+  EXPECT_EQ(server_.Register(0x20), 0x8001);
+  *results_.GetLongPtr(0) = 0x12345;
+  *results_.GetLongPtr(1) = -1;
+  *results_.GetLongPtr(2) = 7;
+  EXPECT_EQ(client_.WriteRegisters(results_, 1, 0xFFFE, 3, 0), 3);  // the peer reports the count
+  EXPECT_EQ(LastRequest(), CampServer::Frame("06000000FFFE03"
+                                             "2345FFFF0007"));
+  EXPECT_EQ(server_.Register(0xFFFF), 0xFFFF);
+  EXPECT_EQ(server_.Register(0x0000), 7);  // the peer's table wraps
+}
+
+TEST_F(CTIClientTest, RefusedBeforeAnythingIsSent) {
+  struct Case {
+    int32_t type, address, count, result;
+  } cases[] = {
+      {2, 1, 1, ceBadMemoryType}, {0, 1, 1, ceBadMemoryType},    {1, 0, 1, ceBadAddress},
+      {1, -1, 1, ceBadAddress},   {1, 0x10000, 1, ceBadAddress}, {1, 1, 256, ceTooManyItems},
+      {1, 1, -1, ceTooManyItems},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(client_.ReadRegisters(results_, c.type, c.address, c.count, 0), c.result) << c.address;
+    EXPECT_EQ(client_.WriteRegisters(results_, c.type, c.address, c.count, 0), c.result) << c.address;
+  }
+  EXPECT_EQ(client_.ReadRegister(results_, 2, 1, 0), ceBadMemoryType);
+  EXPECT_EQ(client_.WriteRegister(results_, 1, 0x10000, 0), ceBadAddress);
+  EXPECT_TRUE(server_.Requests().empty());
+  EXPECT_EQ(Read(0xFFFF, 1), 1);  // the highest address that fits
+}
+
+TEST_F(CTIClientTest, BadRepliesAreRefusedAndStoreNothing) {
+  std::string full(camp::FrameSize + 50, '0');
+  full[0] = '[';
+  struct Case {
+    const char* what;
+    CampServer::Script script;
+  } cases[] = {
+      {"error reply", Doing(CampServer::Action::Error)},
+      {"F at 3 with good data", Sending(CampServer::Frame("04F0000000100200010002"))},
+      {"one character short", Sending("[040000000010020001000]")},
+      {"count beyond the data", Sending(CampServer::Frame("0400000000100400010002"))},
+      {"no digits", Sending("[04000000001002zzzzzzzz0000]")},
+      {"buffer full without ]", Sending(full)},
+  };
+  server_.SetRegister(0x10, 0x1111);
+  server_.SetRegister(0x11, 0x2222);
+  for (const Case& c : cases) {
+    server_.Push(c.script);
+    EXPECT_EQ(Read(0x10, 2), ceBadReply) << c.what;
+    EXPECT_EQ(Element(0), 0x5A5A) << c.what;
+    EXPECT_EQ(Element(1), 0x5A5A) << c.what;
+    // what the peer sent beyond the reply does not spoil the next one
+    ASSERT_TRUE(server_.WaitForHandled(server_.Requests().size()));
+    EXPECT_EQ(Read(0x10, 2), 2) << c.what;
+    EXPECT_EQ(Element(1), 0x2222) << c.what;
+  }
+  server_.Push(Doing(CampServer::Action::Error));
+  *results_.GetLongPtr(0) = 1;
+  EXPECT_EQ(client_.WriteRegister(results_, 1, 0x10, 0), ceBadReply);
+  server_.Push(Sending("[06000000001001001]"));
+  EXPECT_EQ(client_.WriteRegister(results_, 1, 0x10, 0), ceBadReply);
+  server_.Push(Doing(CampServer::Action::Error));
+  EXPECT_FALSE(client_.TestLink());
+}
+
+TEST_F(CTIClientTest, ReplySplitAtEveryPositionIsParsedOnceComplete) {
+  server_.SetRegister(0x30, 0xFFFF);
+  server_.SetRegister(0x31, 0x7FFF);
+  const size_t length = 20 + 4 * 2;
+  for (size_t k = 1; k < length; ++k) {
+    CampServer::Script split;
+    split.splits = {k};
+    server_.Push(split);
+    ASSERT_EQ(Read(0x30, 2), 2) << k;
+    EXPECT_EQ(Element(0), -1) << k;
+    EXPECT_EQ(Element(1), 32767) << k;
+  }
+  CampServer::Script bytewise;
+  for (size_t k = 1; k < length; ++k) bytewise.splits.push_back(k);
+  server_.Push(bytewise);
+  EXPECT_EQ(Read(0x30, 2), 2);
+  EXPECT_EQ(Element(1), 32767);
+}
+
+TEST_F(CTIClientTest, BytesAroundTheReplyAreNotPartOfIt) {
+  server_.SetRegister(0x40, 0x0042);
+  struct Case {
+    std::string before, after;
+    std::vector<size_t> splits;
+  } cases[] = {
+      {"\r\n", "", {}},
+      {"xx]", "", {1}},                      // a stray "]" ahead of the reply
+      {"[04F", "", {}},                      // the start of a reply that never ended
+      {"", "\r\n", {}},                      //
+      {"", "[04F00000004001FFFF0000]", {}},  // a whole frame behind it, in the same piece
+      {"", "[040000000040017777", {24}},     // part of a frame that comes after the reply
+  };
+  for (const Case& c : cases) {
+    CampServer::Script script;
+    script.before = c.before;
+    script.after = c.after;
+    script.splits = c.splits;
+    server_.Push(script);
+    EXPECT_EQ(client_.ReadRegister(results_, 1, 0x40, 0), 1) << c.before << c.after;
+    EXPECT_EQ(Element(0), 0x42);
+    ASSERT_TRUE(server_.WaitForHandled(server_.Requests().size()));
+    server_.SetRegister(0x41, 0x0043);
+    EXPECT_EQ(client_.ReadRegister(results_, 1, 0x41, 0), 1) << c.before << c.after;
+    EXPECT_EQ(Element(0), 0x43) << c.before << c.after;
+  }
+}
+
+TEST_F(CTIClientTest, SilenceAndAClosedConnectionAreSocketErrors) {
+  DWORD ms = 100;
+  client_.SetSockOpt(SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
+  server_.Push(Doing(CampServer::Action::Silence));
+  EXPECT_EQ(Read(0x10, 1), ceSocketError);
+  EXPECT_EQ(WSAGetLastError(), WSAETIMEDOUT);
+  EXPECT_EQ(Element(0), 0x5A5A);
+  server_.Push(Doing(CampServer::Action::Close));
+  EXPECT_EQ(Read(0x10, 1), ceSocketError);
+  EXPECT_EQ(WSAGetLastError(), WSAECONNRESET);  // a code that makes the device reconnect
+  EXPECT_EQ(Element(0), 0x5A5A);
+  client_.Close();
+  EXPECT_EQ(Read(0x10, 1), ceSocketError);  // no socket
+}
+
+TEST_F(CTIClientTest, AsynchronousReadIsAnsweredThroughTheSocketEvent) {
+  server_.SetRegister(0x50, 0xFFFE);
+  EXPECT_EQ(client_.ReadRegisters(results_, 1, 0x50, 1, 1), 24);  // characters sent
+  ASSERT_TRUE(server_.WaitForHandled(1));
+  int32_t result = 0;
+  EXPECT_EQ(client_.OnSocketEvent(results_, &result, 1, WSAMAKESELECTREPLY(FD_READ, 0)), 1);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Element(0), -2);
+  EXPECT_EQ(client_.OnSocketEvent(results_, &result, 1, WSAMAKESELECTREPLY(FD_CLOSE, 0)), FD_CLOSE);
+  EXPECT_EQ(client_.OnSocketEvent(results_, &result, 1, WSAMAKESELECTREPLY(FD_READ, WSAECONNRESET)),
+            WSAECONNRESET);
+
+  server_.Push(Doing(CampServer::Action::Error));
+  EXPECT_EQ(client_.ReadRegister(results_, 1, 0x50, 1), 24);
+  ASSERT_TRUE(server_.WaitForHandled(2));
+  EXPECT_EQ(client_.OnSocketEvent(results_, &result, 1, WSAMAKESELECTREPLY(FD_READ, 0)), 1);
+  EXPECT_EQ(result, ceBadReply);
+  // the next blocking request works on the socket the notifications left non-blocking
+  EXPECT_EQ(Read(0x50, 1), 1);
+  EXPECT_EQ(Element(0), -2);
+}
+
+TEST_F(CTIClientTest, RawRequest) {
+  char reply[4] = {};
+  EXPECT_EQ(client_.RawRequest(0x2A, "ABCD", 4, reply, 4), 1);  // the peer echoes the data
+  EXPECT_EQ(LastRequest(), CampServer::Frame("02000000000000"
+                                             "0E2A"
+                                             "ABCD"
+                                             "????"));
+  EXPECT_EQ(std::string(reply, 4), "ABCD");
+  server_.Push(Doing(CampServer::Action::Error));
+  EXPECT_EQ(client_.RawRequest(0x2A, "ABCD", 4, reply, 4), ceBadReply);
+  EXPECT_EQ(client_.RawRequest(0x100, "", 0, reply, 0), ceTooManyItems);
+  EXPECT_EQ(client_.RawRequest(1, "", camp::MaxRawData + 1, reply, 0), ceTooManyItems);
 }
 
 }  // namespace

@@ -3,9 +3,8 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/sockios.h>
+#include <linux/tcp.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -186,6 +185,8 @@ void CampServer::Serve() {
       conn = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
       int on = 1;
       if (conn >= 0) setsockopt(conn, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+      peer_ = conn >= 0 ? FindPeerDescriptor(conn) : -1;
+      sent_ = 0;
       pending.clear();
       continue;
     }
@@ -265,26 +266,28 @@ bool CampServer::SendPieces(int conn, const std::string& bytes, const std::vecto
   for (size_t cut : cuts) {
     if (cut <= from) continue;
     if (send(conn, bytes.data() + from, cut - from, MSG_NOSIGNAL) != ssize_t(cut - from)) return false;
+    sent_ += cut - from;
     from = cut;
     // the last piece need only reach the client; the others are read before the next is sent
-    if (!WaitDelivered(conn, cut < bytes.size())) return false;
+    if (!WaitDelivered(cut < bytes.size())) return false;
   }
   return true;
 }
 
-bool CampServer::WaitDelivered(int conn, bool read) {
-  int peer = read ? FindPeerDescriptor(conn) : -1;
+bool CampServer::WaitDelivered(bool read) {
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (std::chrono::steady_clock::now() < until) {
     {
       std::lock_guard<std::mutex> lock(m_);
       if (stop_) return false;
     }
-    // unacknowledged bytes on our side: not yet in the client's socket
-    int unsent = 0, unread = 0;
-    if (ioctl(conn, SIOCOUTQ, &unsent) != 0) return false;
-    if (peer >= 0 && ioctl(peer, FIONREAD, &unread) != 0) return false;
-    if (unsent == 0 && unread == 0) return true;
+    // the client's socket has received all we sent, and its owner has read it
+    tcp_info info{};
+    socklen_t len = sizeof info;
+    int unread = 0;
+    if (getsockopt(peer_, IPPROTO_TCP, TCP_INFO, &info, &len) != 0 || ioctl(peer_, FIONREAD, &unread) != 0)
+      return false;
+    if (info.tcpi_bytes_received >= sent_ && (!read || unread == 0)) return true;
     std::this_thread::sleep_for(std::chrono::microseconds(50));  // polling interval
   }
   return false;

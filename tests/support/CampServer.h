@@ -58,13 +58,15 @@ class CampServer {
   void Serve();
   bool Handle(int conn, const std::string& request);  // false: close the connection
   bool SendPieces(int conn, const std::string& bytes, const std::vector<size_t>& splits);
-  // Until what was sent on conn has reached the client's socket and, when read, was read from it.
-  bool WaitDelivered(int conn, bool read);
+  // Until what was sent has reached the client's socket and, when read, was read from it.
+  bool WaitDelivered(bool read);
   std::string Answer(const std::string& request, bool* ok);
 
   int listen_ = -1;
   int wake_[2] = {-1, -1};
   uint16_t port_ = 0;
+  int peer_ = -1;      // the client's descriptor (it lives in this process), for WaitDelivered
+  uint64_t sent_ = 0;  // bytes sent on the connection
   std::chrono::steady_clock::time_point deadline_;
   std::thread thread_;
 
