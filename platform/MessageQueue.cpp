@@ -1,7 +1,11 @@
-// The posted-message queue of the user-interface thread. Any thread appends; the user-interface
-// thread drains it from a Qt event, so posted messages, timers and input share one loop.
+// The posted-message queue of the user-interface thread. Any thread appends and wakes the loop
+// through an eventfd; the user-interface thread drains the queue from the fd's notifier, so posted
+// messages, timers and input share one loop and no Qt object crosses threads.
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
-#include <QEvent>
+#include <QSocketNotifier>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -37,11 +41,10 @@ struct Entry {
 std::mutex g_queueMutex;
 std::deque<Entry> g_queue;
 bool g_wakePending = false;
-QObject* g_pump = nullptr;  // lives on the user-interface thread
+int g_wakeFd = -1;  // set once the pump runs
 std::atomic<std::thread::id> g_uiThread{};
 bool g_quitSeen = false;  // user-interface thread
 int g_quitCode = 0;
-const QEvent::Type kWake = QEvent::Type(QEvent::registerEventType());
 
 void DispatchPosted(MSG& m) {
   TApplication* app = GetApplicationObject();
@@ -86,19 +89,21 @@ void DispatchEntry(Entry& e) {
   }
 }
 
-void WakeLocked(std::unique_lock<std::mutex>& l) {
-  if (g_wakePending || !g_pump || g_queue.empty()) return;
+void WakeLocked(std::unique_lock<std::mutex>&) {
+  if (g_wakePending || g_wakeFd < 0 || g_queue.empty()) return;
   g_wakePending = true;
-  QObject* pump = g_pump;
-  l.unlock();
-  QCoreApplication::postEvent(pump, new QEvent(kWake));
-  l.lock();
+  uint64_t one = 1;
+  ssize_t n = write(g_wakeFd, &one, sizeof one);
+  (void)n;  // the counter cannot overflow: one write per drain
 }
 
 void Drain() {
   std::deque<Entry> batch;
   {
     std::lock_guard<std::mutex> l(g_queueMutex);
+    uint64_t count = 0;
+    ssize_t n = read(g_wakeFd, &count, sizeof count);
+    (void)n;
     g_wakePending = false;
     batch.swap(g_queue);
   }
@@ -129,24 +134,17 @@ void Drain() {
   }
 }
 
-class TPump : public QObject {
- public:
-  bool event(QEvent* e) override {
-    if (e->type() != kWake) return QObject::event(e);
-    Drain();
-    return true;
-  }
-};
-
 }  // namespace
 
 namespace MessageQueue {
 
 void Start() {
   std::unique_lock<std::mutex> l(g_queueMutex);
-  if (g_pump) return;
+  if (g_wakeFd >= 0) return;
   g_uiThread = std::this_thread::get_id();
-  g_pump = new TPump;
+  g_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  auto* notifier = new QSocketNotifier(g_wakeFd, QSocketNotifier::Read);
+  QObject::connect(notifier, &QSocketNotifier::activated, [] { Drain(); });
   WakeLocked(l);
 }
 
@@ -178,7 +176,7 @@ LRESULT SendFromOtherThread(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     e.msg = MSG{hwnd, msg, w, l};
     e.sent = wait;
     std::unique_lock<std::mutex> lock(g_queueMutex);
-    if (!g_pump) return 0;
+    if (g_wakeFd < 0) return 0;
     g_queue.push_back(std::move(e));
     WakeLocked(lock);
   }
