@@ -489,12 +489,15 @@ LRESULT TWindow::DefWindowProc(UINT msg, WPARAM w, LPARAM l) {
   return 0;
 }
 
-namespace {
-// The window a command starts at: the focus window when it lies inside this one.
-TWindow* CommandTarget(TWindow* self, HWND hCtl) {
-  if (hCtl) return self;
+TWindow* TWindow::GetCommandTarget() {
   TWindow* f = GetWindowPtr(GetFocus());
-  return (f && f->IsChildOf(self)) ? f : self;
+  return (f && f->IsChildOf(this)) ? f : this;
+}
+
+namespace {
+// The window a command starts at: a control's own window, else the window's command target.
+TWindow* CommandTarget(TWindow* self, HWND hCtl) {
+  return hCtl ? self : self->GetCommandTarget();
 }
 }  // namespace
 

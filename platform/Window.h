@@ -138,6 +138,8 @@ class TWindow : public TEventHandler {
   // window) to the application.
   virtual LRESULT EvCommand(UINT id, HWND hWndCtl, UINT notifyCode);
   virtual void EvCommandEnable(TCommandEnabler& ce);
+  // Where commands start: the focus window when it lies inside this one (frames may choose another).
+  virtual TWindow* GetCommandTarget();
   void EvPaint();  // the default WM_PAINT: Paint into the back buffer
   void EvClose();  // the default WM_CLOSE
 

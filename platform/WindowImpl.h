@@ -52,6 +52,8 @@ void InstallTranslator(QWidget* w);
 // Called by the widget side for every translated input message: the application's ProcessAppMsg
 // first, then the window. True when something handled it (the Qt event is then eaten).
 bool DeliverInputMessage(MSG& msg);
+// Key state kept by the layer for input that no window translates (an open menu's keys).
+void SetKeyDown(UINT virtualKey, bool down);
 // Paints the pending part of a window into its back buffer (user-interface thread).
 void PaintPending(TWindow& w, const TRect& exposed);
 

@@ -304,6 +304,10 @@ HWND GetFocus() {
   return HandleOfWidget(QApplication::focusWidget());
 }
 
+void SetKeyDown(UINT vk, bool down) {
+  if (vk < 256) g_keyDown[vk] = down;
+}
+
 int16_t GetKeyState(int vk) {
   return (vk >= 0 && vk < 256 && g_keyDown[vk]) ? int16_t(0x8000) : 0;
 }
