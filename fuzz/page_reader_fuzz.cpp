@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pages/LNXDocument.h"
+#include "platform/MessageBox.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ std::string Csv(LNXDocument& doc) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = [] {
-    SetPageMessageHook([](const char*, const char*, uint32_t) { return 1; });
+    SetMessageBoxHook([](const std::string&, const std::string&, UINT) { return 1; });
     return true;
   }();
   (void)quiet;

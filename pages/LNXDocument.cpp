@@ -3,10 +3,10 @@
 #include <fstream>
 
 #include "pages/QORWCtrl.h"
+#include "platform/MessageBox.h"
 
 namespace {
 
-constexpr uint32_t kIconStop = 0x10;  // MB_ICONSTOP
 constexpr const char* kCannotSave = "Cannot save file";
 
 QORWCtrl* AsWindowControl(QORCtrl& c) {
@@ -57,12 +57,12 @@ bool LNXDocument::Commit(bool force) {
     std::string text = path +
                        " could not be read completely; saving the page would lose the part that was "
                        "not read. Save the page under another name.";
-    PageMessageBox(text.c_str(), kCannotSave, kIconStop);
+    MessageBox(nullptr, text.c_str(), kCannotSave, MB_ICONSTOP);
     return false;
   }
   if (!WritePage()) {
     std::string text = "Error saving file " + path + ": " + writeError_;
-    PageMessageBox(text.c_str(), kCannotSave, kIconStop);
+    MessageBox(nullptr, text.c_str(), kCannotSave, MB_ICONSTOP);
     return false;
   }
   SetDirty(false);

@@ -1,8 +1,6 @@
 #include "pages/QORCtrl.h"
 
-#include <cstdio>
 #include <cstring>
-#include <mutex>
 
 QORCtrl::QORCtrl(const QORCtrl& other) : TStreamableBase(other), rect_(other.rect_), type_(other.type_) {
   std::memcpy(description_, other.description_, sizeof description_);
@@ -83,27 +81,4 @@ std::string CsvField(const char* text) {
     quoted += c;
   }
   return quoted + "\"";
-}
-
-namespace {
-
-std::mutex g_hookMutex;
-TPageMessageHook g_hook;
-
-}  // namespace
-
-int PageMessageBox(const char* text, const char* caption, uint32_t type) {
-  TPageMessageHook hook;
-  {
-    std::lock_guard<std::mutex> l(g_hookMutex);
-    hook = g_hook;
-  }
-  if (hook) return hook(text, caption, type);
-  std::fprintf(stderr, "%s: %s\n", caption, text);
-  return 1;  // IDOK
-}
-
-void SetPageMessageHook(TPageMessageHook hook) {
-  std::lock_guard<std::mutex> l(g_hookMutex);
-  g_hook = std::move(hook);
 }

@@ -1,7 +1,6 @@
 #pragma once
 // The base of every object a page holds: the controls and the page settings.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -110,9 +109,3 @@ std::unique_ptr<QORCtrl> ReadControlEntry(ipstream& is);
 // A text field of a CSV line: as it stands, or quoted (quotes doubled) when it holds a comma, a
 // quote or a line break, so that it cannot shift the columns.
 std::string CsvField(const char* text);
-
-// The page code's message boxes (no owner window): text, caption, Windows MB_ style bits.
-int PageMessageBox(const char* text, const char* caption, uint32_t type);
-// Replaces the box (tests, programs without a screen); an empty hook restores it.
-using TPageMessageHook = std::function<int(const char* text, const char* caption, uint32_t type)>;
-void SetPageMessageHook(TPageMessageHook hook);

@@ -1,9 +1,10 @@
 #include "pages/QORPageLink.h"
 
+#include "platform/MessageBox.h"
+
 namespace {
 
 constexpr const char* kNone = "<none>";
-constexpr uint32_t kExclamation = 0x30;  // MB_ICONEXCLAMATION
 
 const TStreamableRegistrar registrar(
     TStreamableClass::Make<QORPageLink, QORPageLink::Streamer>("QORPageLink"));
@@ -26,7 +27,8 @@ void QORPageLink::ExportCSV(std::string& line) const {
 
 void QORPageLink::Streamer::Read(QORPageLink& page, ipstream& is, uint32_t classVersion) {
   if (classVersion > ClassVersion) {
-    PageMessageBox("LNX file has been created with later version program", "Cannot load file", kExclamation);
+    MessageBox(nullptr, "LNX file has been created with later version program", "Cannot load file",
+               MB_ICONEXCLAMATION);
     is.SetFailed();  // nothing of the record is read, so nothing after it can be
     return;
   }

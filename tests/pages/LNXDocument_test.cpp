@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/MessageBox.h"
 #include "support/FileSizeLimit.h"
 #include "support/PageTestSupport.h"
 
@@ -81,13 +82,13 @@ class LNXDocumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterTestControls();
-    SetPageMessageHook([this](const char* text, const char* caption, uint32_t) {
+    SetMessageBoxHook([this](const std::string& text, const std::string& caption, UINT) {
       messages.push_back({text, caption});
       return 1;
     });
     path = dir.File("PAGE.LNX");
   }
-  void TearDown() override { SetPageMessageHook(nullptr); }
+  void TearDown() override { SetMessageBoxHook(nullptr); }
 
   // Opens a document on bytes written to the page file, with a view attached from the start.
   std::unique_ptr<LNXDocument> OpenOn(const Bytes& bytes) {

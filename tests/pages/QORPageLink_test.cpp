@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/MessageBox.h"
 #include "support/PageTestSupport.h"
 
 namespace {
@@ -14,12 +15,12 @@ struct Message {
 class QORPageLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetPageMessageHook([this](const char* text, const char* caption, uint32_t type) {
+    SetMessageBoxHook([this](const std::string& text, const std::string& caption, UINT type) {
       messages.push_back({text, caption, type});
       return 1;
     });
   }
-  void TearDown() override { SetPageMessageHook(nullptr); }
+  void TearDown() override { SetMessageBoxHook(nullptr); }
   TempDir dir;
   std::vector<Message> messages;
 };
