@@ -1,0 +1,8 @@
+#include "shell/TPlaceHolderWindow.h"
+
+#include "platform/SysColors.h"
+
+TPlaceHolderWindow::TPlaceHolderWindow(TWindow* parent) : TWindow(parent) {
+  Attr.Style = WS_CHILD | WS_VISIBLE;
+  SetBkgndColor(GetSysColor(COLOR_APPWORKSPACE));
+}
