@@ -13,6 +13,7 @@
 #include "platform/CommandIds.h"
 #include "platform/DropFiles.h"
 #include "platform/FrameWidget.h"
+#include "platform/KeyMap.h"
 #include "platform/ResourceImages.h"
 #include "platform/UiCommandEnabler.h"
 #include "platform/WindowImpl.h"
@@ -20,44 +21,6 @@
 namespace {
 
 constexpr const char* kMenuProperty = "tavrelMenu";
-
-// The Qt key of a virtual-key code, for accelerators.
-int QtKey(WORD vk) {
-  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return int(vk);
-  if (vk >= VK_F1 && vk <= VK_F12) return Qt::Key_F1 + (vk - VK_F1);
-  switch (vk) {
-    case VK_INSERT:
-      return Qt::Key_Insert;
-    case VK_DELETE:
-      return Qt::Key_Delete;
-    case VK_RETURN:
-      return Qt::Key_Return;
-    case VK_ESCAPE:
-      return Qt::Key_Escape;
-    case VK_TAB:
-      return Qt::Key_Tab;
-    case VK_BACK:
-      return Qt::Key_Backspace;
-    case VK_PRIOR:
-      return Qt::Key_PageUp;
-    case VK_NEXT:
-      return Qt::Key_PageDown;
-    case VK_HOME:
-      return Qt::Key_Home;
-    case VK_END:
-      return Qt::Key_End;
-    case VK_LEFT:
-      return Qt::Key_Left;
-    case VK_RIGHT:
-      return Qt::Key_Right;
-    case VK_UP:
-      return Qt::Key_Up;
-    case VK_DOWN:
-      return Qt::Key_Down;
-    default:
-      return 0;
-  }
-}
 
 bool CommandEnabled(TFrameWindow& frame, UINT id) {
   TUiCommandEnabler ce(id, frame.HWindow);
@@ -401,7 +364,7 @@ bool TFrameWindow::SetAccelerators(int accelResId) {
        w->findChildren<QShortcut*>(QStringLiteral("tavrelAccel"), Qt::FindDirectChildrenOnly))
     delete old;
   for (const TAccelRes& a : table) {
-    int key = (a.flags & FVIRTKEY) ? QtKey(a.key) : int(a.key);
+    int key = (a.flags & FVIRTKEY) ? QtKeyFromVirtualKey(a.key) : int(a.key);
     if (!key) continue;
     int mods = ((a.flags & FCONTROL) ? int(Qt::ControlModifier) : 0) |
                ((a.flags & FSHIFT) ? int(Qt::ShiftModifier) : 0) |
