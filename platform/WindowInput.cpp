@@ -128,6 +128,8 @@ HWND OwnHandle(const QObject* o) {
   return v.isValid() ? reinterpret_cast<HWND>(uintptr_t(v.toULongLong())) : nullptr;
 }
 
+HWND g_focusLost = nullptr;  // the last window whose widget lost the focus
+
 class TEventTranslator : public QObject {
  public:
   bool eventFilter(QObject* o, QEvent* e) override;
@@ -187,10 +189,14 @@ bool TEventTranslator::eventFilter(QObject* o, QEvent* e) {
       }
       return handled;
     }
-    case QEvent::FocusIn:
-      win->WindowProc(WM_SETFOCUS, 0, 0);
+    case QEvent::FocusIn: {
+      HWND lost = g_focusLost;  // wParam: the window that lost the focus, as Windows gives it
+      g_focusLost = nullptr;
+      win->WindowProc(WM_SETFOCUS, WPARAM(lost), 0);
       return false;
+    }
     case QEvent::FocusOut:
+      g_focusLost = h;
       win->WindowProc(WM_KILLFOCUS, 0, 0);
       return false;
     default:
