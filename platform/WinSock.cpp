@@ -13,10 +13,7 @@
 
 #include "platform/PosixNet.h"
 #include "platform/Threads.h"
-// Until the window layer is linked in, notifications have nowhere to go.
-__attribute__((weak)) bool PostMessage(HWND, UINT, WPARAM, LPARAM) {
-  return false;
-}
+#include "platform/Window.h"
 
 namespace {
 

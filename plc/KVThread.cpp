@@ -1,0 +1,7 @@
+#include "plc/KVThread.h"
+
+KVThread::~KVThread() {
+  if (GetStatus() != Running) return;
+  Terminate();
+  WaitForExit(INFINITE);
+}
