@@ -1,2 +1,8 @@
 // Hands the command line to the program's main routine.
-int main(int, char**) { return 0; }
+#include "platform/Application.h"
+#include "shell/OwlMain.h"
+
+int main(int argc, char** argv) {
+  SetProgramArguments(argc, argv);
+  return OwlMain(argc, argv);
+}

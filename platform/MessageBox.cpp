@@ -83,6 +83,12 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   return buttons.size() == 1 ? buttons[0].id : IDNO;
 }
 
+int HandleGlobalException(const char* text, const char* caption, const char* question) {
+  std::string body = std::string(text ? text : "") + "\n" + (question ? question : "");
+  int answer = MessageBox(nullptr, body.c_str(), caption, MB_YESNO | MB_ICONSTOP | MB_TASKMODAL);
+  return answer == IDYES ? IDYES : IDNO;
+}
+
 void SetMessageBeepHook(TBeepHook hook) {
   std::lock_guard<std::mutex> l(g_hookMutex);
   g_beepHook = std::move(hook);

@@ -42,6 +42,10 @@ constexpr int IDNO = 7;
 // Shows the box (modal over the window's top-level window when there is one) and returns the button.
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 
+// The framework's box for an exception that ended the program's run: the text, a line break and the
+// question, with Yes and No and a stop icon. Returns IDYES or IDNO.
+int HandleGlobalException(const char* text, const char* caption, const char* question);
+
 using TMessageBoxHook = std::function<int(const std::string& text, const std::string& caption, UINT type)>;
 void SetMessageBoxHook(TMessageBoxHook hook);  // empty: real dialogs again
 

@@ -11,8 +11,8 @@
 //   END_RESPONSE_TABLE;
 #include <string>
 
-#include "platform/WinTypes.h"
 #include "platform/Messages.h"
+#include "platform/WinTypes.h"
 
 // Asks whether a command (menu item, bar button) is available; its handler enables, checks or
 // renames it. The menu or bar that asked reads the answer back (or overrides the setters).
@@ -144,7 +144,7 @@ LRESULT Setting(T* o, F f, WPARAM w, LPARAM l) {
 
 #define TAVREL_RT_BEGIN_(cls, searchBases)            \
   bool cls::Find(::TEventHandler::TEventInfo& info) { \
-    using TMyClass = cls;                             \
+    using TMyClass [[maybe_unused]] = cls;            \
     auto searchBases_ = searchBases;                  \
     static const ::TResponseTableEntry entries_[] = {
 #define DEFINE_RESPONSE_TABLE(cls) TAVREL_RT_BEGIN_(cls, [](::TEventHandler::TEventInfo&) { return false; })

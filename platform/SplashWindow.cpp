@@ -64,6 +64,8 @@ void TSplashWindow::SetPercentDone(int percent) {
 
 void TSplashWindow::Refresh() {
   if (!HWindow) return;
+  if (QWidget* w = GetWidget())
+    w->raise();  // over the main window shown after it, without a window manager too
   Invalidate(true);
   UpdateWindow();
 }

@@ -1,0 +1,33 @@
+#include "shell/kvMMIApp.h"
+
+#include "shell/StandInFlasher.h"
+#include "shell/StandInToolsMenu.h"
+
+kvMMIApp::kvMMIApp(const char* name) : TApplication(name) {
+  BlinkTimer = new Flasher(this, 750);
+  ToolsMenu = new TToolsMenu(this);
+}
+
+kvMMIApp::~kvMMIApp() {
+  delete ToolsMenu;
+  ToolsMenu = nullptr;
+  delete BlinkTimer;
+  BlinkTimer = nullptr;
+}
+
+void kvMMIApp::ToggleFlash() {
+  FlipFlash();
+}
+uint8_t kvMMIApp::GetFlash() {
+  return Flash;
+}
+
+bool kvMMIApp::LoadToolsMenu() {
+  return ToolsMenu && ToolsMenu->LoadTools();
+}
+bool kvMMIApp::ReloadToolsMenu() {
+  return ToolsMenu && ToolsMenu->ReloadTools();
+}
+bool kvMMIApp::ConfigureToolsMenu() {
+  return ToolsMenu && ToolsMenu->Configure();
+}

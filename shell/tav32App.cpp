@@ -1,0 +1,356 @@
+#include "shell/tav32App.h"
+
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/Mailer.h"
+#include "platform/Menu.h"
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+#include "platform/SplashWindow.h"
+#include "platform/SystemInfo.h"
+#include "platform/WinHelp.h"
+#include "resources/Resources.h"
+#include "shell/StandInDeviceTable.h"
+#include "shell/StandInDocManager.h"
+
+TSplashWindow* Splash = nullptr;
+
+namespace {
+
+constexpr const char* kAppName = "Tavrel for Windows NT";
+constexpr const char* kBaseKey = "Software\\Brenthal\\Tavrel\\Parameters\\";
+constexpr const char* kParametersKey = "Software\\Brenthal\\Tavrel\\Parameters";
+constexpr int kSplashBitmap = 212;
+
+// Copies text into a path field; a text that does not fit with its terminator is refused and the
+// field keeps what it held.
+bool CopyPath(char (&field)[kPathChars], const std::string& text) {
+  if (text.size() >= size_t(kPathChars)) return false;
+  std::memcpy(field, text.c_str(), text.size() + 1);
+  return true;
+}
+
+bool IsPageFileName(const std::string& name) {
+  size_t dot = name.rfind('.');
+  return dot != std::string::npos && strcasecmp(name.c_str() + dot, ".lnx") == 0;
+}
+
+bool IsExistingFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+struct TToken {
+  enum TKind { Option, Value, Name } kind;
+  std::string text;
+};
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+size_t EndOf(const std::string& s, size_t from, const char* stops) {
+  while (from < s.size() && !IsBlank(s[from]) && !std::strchr(stops, s[from])) ++from;
+  return from;
+}
+
+// One argument of the command line as tokens. An argument that names an existing file is a name
+// whole; so is a word that starts with "/" and holds a further "/" (an absolute path). Otherwise:
+// "/" or "-" starts an option (ending at a blank, "=" or "/"), "=" a value, anything else a name
+// (ending at a blank or "="; "/" inside it separates directories).
+std::vector<TToken> Tokenize(const std::string& arg) {
+  if (IsExistingFile(arg)) return {{TToken::Name, arg}};
+  std::vector<TToken> tokens;
+  size_t i = 0;
+  while (i < arg.size()) {
+    if (IsBlank(arg[i])) {
+      ++i;
+      continue;
+    }
+    char c = arg[i];
+    size_t wordEnd = EndOf(arg, i, "");
+    if (c == '/' && arg.find('/', i + 1) < wordEnd) {
+      tokens.push_back({TToken::Name, arg.substr(i, wordEnd - i)});
+      i = wordEnd;
+    } else if (c == '/' || c == '-') {
+      size_t end = EndOf(arg, i + 1, "=/");
+      tokens.push_back({TToken::Option, arg.substr(i + 1, end - i - 1)});
+      i = end;
+    } else if (c == '=') {
+      size_t end = EndOf(arg, i + 1, "/");
+      tokens.push_back({TToken::Value, arg.substr(i + 1, end - i - 1)});
+      i = end;
+    } else {
+      size_t end = EndOf(arg, i, "=");
+      tokens.push_back({TToken::Name, arg.substr(i, end - i)});
+      i = end;
+    }
+  }
+  return tokens;
+}
+
+std::string Section(const char* base, const char* section) {
+  return std::string(base) + (section ? section : "");
+}
+
+}  // namespace
+
+DEFINE_RESPONSE_TABLE1(tav32App, kvMMIApp)
+END_RESPONSE_TABLE;
+
+tav32App* GetTavApp() {
+  return dynamic_cast<tav32App*>(GetApplicationObject());
+}
+
+tav32App::tav32App() : kvMMIApp(kAppName) {
+  InstallResources();
+  BaseKey = kBaseKey;
+  ParseCommandLine();
+  DocManager = new QORDocManager(FrameMode + 4);
+  ProgramDirectory = GetProgramDirectory();
+  HelpFile = ProgramDirectory + "Tavrel.hlp";
+  try {
+    Mailer = new TMailer;
+  } catch (...) {
+    Mailer = nullptr;
+  }
+  Printer = nullptr;  // the printing layer provides it; users skip printing without one
+  WriteDefaultSettings();
+}
+
+tav32App::~tav32App() {
+  EndRun();
+  delete Mailer;
+  Mailer = nullptr;
+  delete MenuDescr;
+  MenuDescr = nullptr;
+  delete DocManager;
+  DocManager = nullptr;
+  delete Devices;  // its devices ended with the main window
+  Devices = nullptr;
+  delete Splash;
+  Splash = nullptr;
+}
+
+// Whatever way the run ended (closed, or left by an exception), the devices stop and the windows go
+// before the application object is taken apart.
+void tav32App::EndRun() {
+  if (Devices) Devices->StopAll();
+  if (TWindow* main = SetMainWindow(nullptr)) delete main;
+  RunStatePane = PositionPane = SelectionPane = nullptr;
+  StatusMessagePane = nullptr;
+  StatusBar = nullptr;
+  Toolbar = ControlsPalette = nullptr;
+  Harbor = nullptr;
+  MDIClient = nullptr;
+  PaletteSelectTool = nullptr;
+  Tooltip = nullptr;
+  SecurityManager = nullptr;
+}
+
+void tav32App::ToggleFlash() {
+  FlipFlash();
+}
+
+// Command line
+
+void tav32App::ParseCommandLine() {
+  FrameMode = MultiDocument;
+  RunMode = Running;
+  StartPageFlag = false;
+  StartPage[0] = '\0';
+  const std::vector<std::string>& args = GetArgs();
+  for (size_t a = 1; a < args.size(); ++a) {
+    for (const TToken& t : Tokenize(args[a])) {
+      if (t.kind == TToken::Option && !t.text.empty()) {
+        switch (t.text[0]) {
+          case 'S':
+          case 's':
+            FrameMode = SingleDocument, RunMode = Running;
+            break;
+          case 'M':
+          case 'm':
+            FrameMode = MultiDocument, RunMode = Running;
+            break;
+          case 'C':
+          case 'c':
+            FrameMode = MultiDocument, RunMode = Offscan;
+            break;
+          default:
+            break;
+        }
+      } else if (t.kind == TToken::Name && CopyPath(StartPage, t.text)) {
+        if (IsPageFileName(t.text)) StartPageFlag = true;
+      }
+    }
+  }
+}
+
+// Start-up
+
+void tav32App::SetSplash(const char* text, int percent) {
+  if (!Splash || !Splash->IsCreated()) return;
+  Splash->SetText(text);
+  Splash->SetPercentDone(percent);
+}
+
+void tav32App::CreateSplashWindow() {
+  delete Splash;
+  Splash = new TSplashWindow(
+      kSplashBitmap, 300, 245,
+      TSplashWindow::MakeGauge | TSplashWindow::MakeStatic | TSplashWindow::CaptureMouse, 1000);
+  Splash->Create();
+}
+
+void tav32App::InitInstance() {
+  kvMMIApp::InitInstance();
+  ShowControlsPalette(false);
+  if (TWindow* main = GetMainWindow()) main->DragAcceptFiles(true);
+  SetSplash("Initialisation", 10);
+  SetRunState("Starting...");
+  LoadToolsMenu();
+  SetSplash("Creating Devices", 20);
+  CreateDevices();
+  SetSplash("Loading LNX File", 70);
+  SetRunState(RunMode == Running ? "Running" : "Offscan");
+  ReadPageDirectories();
+  if (StartPageFlag)
+    DocManager->OpenPage(StartPage);
+  else if (RunMode == Running && DefaultPagePath[0])
+    DocManager->OpenPage(DefaultPagePath);
+  SetSplash("Loading Complete", 100);
+}
+
+bool tav32App::CreateDevices() {
+  try {
+    Devices = new QORPLCArray(this, RunMode);
+  } catch (const std::bad_alloc&) {
+    Devices = nullptr;
+  }
+  if (Devices) Devices->Load();
+  return true;
+}
+
+void tav32App::ReadPageDirectories() {
+  std::string dir = ProgramDirectory;
+  if (RegReadString("LNXDir", "Directories", DefaultPagePath, sizeof DefaultPagePath)) dir = DefaultPagePath;
+  SetPageTemplatesDirectory(dir.c_str());
+  if (!RegReadString("DefaultPage", "Defaults", DefaultPageName, sizeof DefaultPageName))
+    CopyPath(DefaultPageName, "Default.lnx");
+  // A directory and name that do not fit the field leave no default page rather than a cut one.
+  if (!CopyPath(DefaultPagePath, dir + DefaultPageName)) DefaultPagePath[0] = '\0';
+}
+
+// Closing
+
+bool tav32App::CanClose() {
+  if (RegReadInt("UserCanExit", "Defaults") == 0) return false;
+  TWindow* main = GetMainWindow();
+  HWND owner = main ? main->GetHandle() : nullptr;
+  if (::MessageBox(owner, "Are you sure you want to exit ?", GetName(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return false;
+  if (HelpUsed) WinHelp(owner, HelpFile.c_str(), HELP_QUIT, 0);
+  bool stopped = !Devices || Devices->StopAll();
+  return stopped && kvMMIApp::CanClose();
+}
+
+// Settings
+
+bool tav32App::RegReadString(const char* valueName, const char* section, char* buffer, uint32_t bufferSize) {
+  if (!buffer || bufferSize == 0) return false;
+  buffer[0] = '\0';
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, Section(BaseKey.c_str(), section).c_str(), 0, KEY_ALL_ACCESS, &key) !=
+      ERROR_SUCCESS)
+    return false;
+  DWORD type = REG_SZ;
+  DWORD size = bufferSize;
+  LSTATUS rc = RegQueryValueEx(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+  RegCloseKey(key);
+  // A text that fills the whole buffer leaves no room for its terminator: unreadable, like a longer one.
+  if (rc != ERROR_SUCCESS || size >= bufferSize) {
+    buffer[0] = '\0';
+    return false;
+  }
+  buffer[size] = '\0';
+  return true;
+}
+
+int32_t tav32App::RegReadInt(const char* valueName, const char* section) {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, Section(BaseKey.c_str(), section).c_str(), 0, KEY_ALL_ACCESS, &key) !=
+      ERROR_SUCCESS)
+    return -999;
+  DWORD type = REG_DWORD;
+  uint32_t value = 0;
+  DWORD size = sizeof value;
+  LSTATUS rc = RegQueryValueEx(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+  RegCloseKey(key);
+  return (rc == ERROR_SUCCESS && size == sizeof value) ? int32_t(value) : -999;
+}
+
+namespace {
+bool SetValue(const std::string& keyName, const char* valueName, DWORD type, const BYTE* data, DWORD size) {
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, keyName.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                     nullptr, &key, &disposition) != ERROR_SUCCESS)
+    return false;
+  bool ok = RegSetValueEx(key, valueName, 0, type, data, size) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  return ok;
+}
+}  // namespace
+
+bool tav32App::RegWriteString(const char* valueName, const char* section, const char* text) {
+  const char* t = text ? text : "";
+  return SetValue(Section(BaseKey.c_str(), section), valueName, REG_SZ, reinterpret_cast<const BYTE*>(t),
+                  DWORD(std::strlen(t)));
+}
+
+bool tav32App::RegWriteInt(const char* valueName, const char* section, int32_t value) {
+  uint32_t v = uint32_t(value);
+  return SetValue(Section(BaseKey.c_str(), section), valueName, REG_DWORD, reinterpret_cast<const BYTE*>(&v),
+                  sizeof v);
+}
+
+bool tav32App::WriteDefaultSettings() {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kParametersKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+    RegCloseKey(key);
+    return true;
+  }
+  std::string data = GetDataDirectory();
+  RegWriteInt("EnableMinimiseBox", "Defaults", 1);
+  RegWriteInt("EnableMaximiseBox", "Defaults", 1);
+  RegWriteInt("EnableSysMenu", "Defaults", 1);
+  RegWriteInt("UserCanExit", "Defaults", 1);
+  RegWriteString("DefaultPage", "Defaults", "default.lnx");
+  RegWriteString("WMFDir", "Directories", (data + "WMF/").c_str());
+  RegWriteString("LNXDir", "Directories", (data + "LNX/").c_str());
+  RegWriteString("BTNDir", "Directories", (data + "BTN/").c_str());
+  RegWriteInt("DisplayBGColor", "Defaults", 0xC0C0C0);
+  RegWriteInt("ShowGrid", "Defaults", 1);
+  RegWriteInt("GridSpacing", "Defaults", 100);
+  RegWriteInt("PasteStyle", "Defaults", 11);
+  RegWriteInt("RoleSelectionPrivs", "Defaults", 31);
+  for (int n = 1; n <= 8; ++n) {
+    char section[32], name[16];
+    std::snprintf(section, sizeof section, "Devices\\Device%02d", n);
+    std::snprintf(name, sizeof name, "Device%02d", n);
+    RegWriteString("Name", section, name);
+    RegWriteString("Address", section, "0.0.0.0");
+    RegWriteString("Protocol", section, "camp/tcp");
+    RegWriteString("Port", section, "1505");
+    RegWriteInt("ScanStart", section, 400);
+    RegWriteInt("ScanLength", section, 400);
+    RegWriteInt("ScanTime", section, 5000);
+    RegWriteInt("Timeout", section, 10000);
+    RegWriteInt("ScanState", section, 0);
+  }
+  return true;
+}

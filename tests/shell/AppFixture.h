@@ -1,0 +1,43 @@
+#pragma once
+// The application object's tests: a registry file and a data directory of their own, a command
+// line, and message boxes answered and recorded.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/MessageBox.h"
+#include "support/TempRegistry.h"
+
+struct TBoxSeen {
+  std::string text, caption;
+  UINT type;
+};
+
+class AppFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_DATA_HOME", (reg.Dir() + "/data").c_str(), 1);
+    SetProgramArguments(std::vector<std::string>{"tavrel"});
+    SetMessageBoxHook([this](const std::string& t, const std::string& c, UINT type) {
+      boxes.push_back({t, c, type});
+      return answer ? answer(t) : IDNO;
+    });
+  }
+  void TearDown() override {
+    SetMessageBoxHook(nullptr);
+    unsetenv("XDG_DATA_HOME");
+  }
+  void Args(std::vector<std::string> rest) {
+    rest.insert(rest.begin(), "tavrel");
+    SetProgramArguments(rest);
+  }
+  std::string DataDir() const { return reg.Dir() + "/data/tavrel/"; }
+
+  TempRegistry reg;
+  std::vector<TBoxSeen> boxes;
+  std::function<int(const std::string& text)> answer;
+};
