@@ -41,6 +41,8 @@ struct Sock {
   std::atomic<uint32_t> mask{0};  // written under the watcher's lock
   uint32_t enabled = 0;           // events that may be posted now
   bool connecting = false;
+  // Only a connected or listening socket is watched: an unconnected one polls as hung up.
+  std::atomic<bool> connected{false}, listening{false};
   bool ended = false;  // FD_CLOSE posted or the socket failed: nothing more to watch
   ~Sock() { posixnet::Close(fd); }
 };
@@ -50,10 +52,11 @@ std::mutex g_tableMutex;
 std::unordered_map<SOCKET, SockPtr> g_table;
 SOCKET g_nextHandle = 0x100;
 
-SOCKET Register(int fd, bool stream) {
+SOCKET Register(int fd, bool stream, bool connected = false) {
   auto s = std::make_shared<Sock>();
   s->fd = fd;
   s->stream = stream;
+  s->connected = connected;
   std::lock_guard<std::mutex> l(g_tableMutex);
   SOCKET h = g_nextHandle++;
   s->handle = h;
@@ -171,7 +174,7 @@ class Watcher {
   }
 
   static uint32_t Wanted(const Sock& s) {
-    if (s.ended) return 0;
+    if (s.ended || (!s.connecting && !s.connected && !s.listening)) return 0;
     uint32_t w = posixnet::kPeerClosed;
     if (s.connecting) return w | posixnet::kWritable;
     if (s.enabled & (FD_READ | FD_ACCEPT)) w |= posixnet::kReadable;
@@ -191,6 +194,7 @@ class Watcher {
       int err = 0;
       posixnet::GetOption(s.fd, posixnet::Option::Error, &err);
       s.connecting = false;
+      s.connected = err == 0;
       post(FD_CONNECT, WORD(err));
       if (err != 0) {
         s.ended = true;
@@ -492,6 +496,7 @@ int connect(SOCKET h, const sockaddr* name, int namelen) {
   if (r == -WSAEWOULDBLOCK) TheWatcher().Enable(s.Ptr(), FD_CONNECT | FD_WRITE, true);
   if (r < 0) return s.Failed(r);
   if (s->closed) return Fail(WSAEINTR);
+  s->connected = true;
   TheWatcher().Enable(s.Ptr(), FD_WRITE);
   return 0;
 }
@@ -509,7 +514,10 @@ int listen(SOCKET h, int backlog) {
   Use s(h);
   if (!s) return s.Refuse();
   int r = posixnet::Listen(s->fd, backlog);
-  return r < 0 ? s.Failed(r) : 0;
+  if (r < 0) return s.Failed(r);
+  s->listening = true;
+  TheWatcher().Enable(s.Ptr(), FD_ACCEPT);
+  return 0;
 }
 
 SOCKET accept(SOCKET h, sockaddr* addr, int* addrlen) {
@@ -522,7 +530,7 @@ SOCKET accept(SOCKET h, sockaddr* addr, int* addrlen) {
   TheWatcher().Enable(s.Ptr(), FD_ACCEPT);
   if (fd < 0) return s.Failed(fd), INVALID_SOCKET;
   if (addr) FromAddr(a, p, addr, addrlen);
-  return Register(fd, true);
+  return Register(fd, true, true);
 }
 
 int send(SOCKET h, const char* buf, int len, int flags) {
