@@ -239,7 +239,7 @@ EV_COMMAND(CM_EXIT, CmExit), END_RESPONSE_TABLE;
 
 TFrameWindow::TFrameWindow(TWindow* parent, const char* title, TWindow* clientWnd, bool shrinkToClient)
     : TWindow(parent, title), shrinkToClient_(shrinkToClient) {
-  if (!parent) Attr.Style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+  if (!parent) Attr.Style = WS_OVERLAPPEDWINDOW;  // shown by whoever made it, as it chooses
   if (clientWnd) SetClientWindow(clientWnd);
 }
 

@@ -10,3 +10,12 @@ bool TToolsMenu::ReloadTools() {
 bool TToolsMenu::Configure() {
   return true;
 }
+bool TToolsMenu::RunTool(unsigned) {
+  return true;
+}
+bool TToolsMenu::IsToolAllowed(unsigned) {
+  return true;
+}
+std::string TToolsMenu::GetHint(unsigned) {
+  return {};
+}

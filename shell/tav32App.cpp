@@ -2,20 +2,39 @@
 
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <vector>
 
+#include "platform/DecoratedFrame.h"
+#include "platform/DockableControlBar.h"
 #include "platform/Mailer.h"
 #include "platform/Menu.h"
 #include "platform/MessageBox.h"
+#include "platform/StatusBar.h"
+#include "platform/SysColors.h"
+#include "platform/Tooltip.h"
+#include "platform/View.h"
 #include "platform/Registry.h"
 #include "platform/SplashWindow.h"
 #include "platform/SystemInfo.h"
 #include "platform/WinHelp.h"
+#include "resources/ResourceIds.h"
 #include "resources/Resources.h"
+#include "shell/ContextHelp.h"
+#include "shell/MainWindowBars.h"
 #include "shell/StandInDeviceTable.h"
+#include "shell/StandInDialogs.h"
 #include "shell/StandInDocManager.h"
+#include "shell/StandInSecurityManager.h"
+#include "shell/StandInToolsMenu.h"
+#include "shell/TPlaceHolderWindow.h"
+#include "shell/TStatusMessage.h"
+#include "shell/tavrel32DecoratedFrame.h"
+#include "shell/tavrel32DecoratedMDIFrame.h"
+#include "shell/tavrel32MDIChild.h"
+#include "shell/tavrel32MDIClient.h"
 
 TSplashWindow* Splash = nullptr;
 
@@ -100,6 +119,15 @@ std::string Section(const char* base, const char* section) {
 }  // namespace
 
 DEFINE_RESPONSE_TABLE1(tav32App, kvMMIApp)
+EV_VIEWCREATED(EvNewView), EV_VIEWCLOSED(EvCloseView), EV_MESSAGE(WM_STATUSERROR, EvStatusError),
+    EV_COMMAND(CM_HELPABOUT, CmHelpAbout), EV_COMMAND(CM_HELPCONTENTS, CmHelpContents),
+    EV_COMMAND(CM_HELPUSING, CmHelpUsing), EV_COMMAND(CM_NEWDEFAULT, CmNewDefault),
+    EV_COMMAND(CM_FILESEND, CmFileSend), EV_COMMAND(CM_SYSTEMCONFIG, CmSystemConfiguration),
+    EV_COMMAND(CM_CONFIGURETOOLS, CmConfigureTools), EV_WM_DROPFILES, EV_COMMAND_ENABLE(CM_FILESEND, CeFileSend),
+    EV_COMMAND_ENABLE(CM_FILENEW, CeDesignMode), EV_COMMAND_ENABLE(CM_FILEOPEN, CeDesignMode),
+    EV_COMMAND_ENABLE(CM_FILECLOSE, CeDesignMode), EV_COMMAND_ENABLE(CM_FILESAVEAS, CeDesignMode),
+    EV_COMMAND_ENABLE(CM_VIEWCREATE, CeDesignMode), EV_COMMAND_ENABLE(CM_SYSTEMCONFIG, CeDesignMode),
+    EV_COMMAND_ENABLE(CM_CONFIGURETOOLS, CeDesignMode),
 END_RESPONSE_TABLE;
 
 tav32App* GetTavApp() {
@@ -354,3 +382,218 @@ bool tav32App::WriteDefaultSettings() {
   }
   return true;
 }
+
+// Main window
+
+void tav32App::InitMainWindow() {
+  CreateSplashWindow();
+  TDecoratedFrame* frame;
+  if (FrameMode == MultiDocument) {
+    MDIClient = new tavrel32MDIClient;
+    frame = new tavrel32DecoratedMDIFrame(GetName(), IDM_MDIMAIN, *MDIClient, true);
+  } else {
+    frame = new tavrel32DecoratedFrame(nullptr, GetName(), nullptr, true);
+  }
+  if (nCmdShow != SW_SHOWMINNOACTIVE) nCmdShow = SW_SHOWMAXIMIZED;
+  const int menuId = FrameMode == MultiDocument ? IDM_MDIMAIN : IDM_SDIMAIN;
+  frame->SetIcon(IDI_FRAME);
+  frame->AssignMenu(menuId);
+  frame->SetAccelerators(menuId);  // only table 100 exists: the single-document frame has none
+  const std::pair<const char*, uint32_t> boxes[] = {
+      {"EnableMinimiseBox", WS_MINIMIZEBOX}, {"EnableMaximiseBox", WS_MAXIMIZEBOX}, {"EnableSysMenu", WS_SYSMENU}};
+  for (const auto& [setting, style] : boxes)
+    if (RegReadInt(setting, "Defaults") == 0) frame->Attr.Style &= ~style;
+  CreateToolbar(*frame);
+  BuildStatusBar(*frame);
+  BuildControlsPalette(*frame);
+  SetMainWindow(frame);
+  delete MenuDescr;
+  MenuDescr = new TMenuDescr(menuId);
+  frame->SetMenuDescr(*MenuDescr);
+  ComputeScreenAspect();  // (three-dimensional dialog controls are what the desktop draws anyway)
+  frame->EnableKBHandler();
+  EnableMultiThreading(true);
+  Tooltip = new TTooltip(frame, true);
+}
+
+void tav32App::CreateToolbar(TDecoratedFrame& frame) {
+  Harbor = new THarbor(frame);
+  frame.Insert(*Harbor, TDecoratedFrame::Top);
+  Toolbar = new TDockableControlBar(Harbor, TGadgetWindow::Horizontal, 10);
+  Toolbar->SetCaption("Toolbar");
+  Toolbar->Attr.Id = IDW_TOOLBAR;
+  Toolbar->Attr.Style |= WS_CLIPSIBLINGS;
+  Toolbar->SetHintMode(TGadgetWindow::EnterHints);
+  Toolbar->EnableTooltip(true);
+  BuildToolbar(*Toolbar);
+  Harbor->Insert(*Toolbar, alTop);
+}
+
+void tav32App::BuildToolbar(TDockableControlBar& toolbar) {
+  SecurityManager =
+      new QORSecurityManager(&toolbar, IDC_ROLESELECTOR, 0, 0, 125, 80, CBS_DROPDOWNLIST, 25, nullptr, TRoleMode::View);
+  AddToolbarGadgets(toolbar, FrameMode == MultiDocument, *SecurityManager);
+}
+
+void tav32App::BuildStatusBar(TDecoratedFrame& frame) {
+  StatusBar = new TStatusBar(&frame, TGadget::Recessed);
+  StatusMessagePane = new TStatusMessage(0, TGadget::Recessed, TTextGadget::Left, 18);
+  TStatusPanes panes = AddStatusBarGadgets(*StatusBar, *StatusMessagePane);
+  SelectionPane = panes.selection;
+  PositionPane = panes.position;
+  RunStatePane = panes.runState;
+  frame.Insert(*StatusBar, TDecoratedFrame::Bottom);
+}
+
+void tav32App::BuildControlsPalette(TDecoratedFrame&) {
+  ControlsPalette = new TDockableControlBar(Harbor, TGadgetWindow::Horizontal, 10);
+  ControlsPalette->SetCaption("Controls");
+  ControlsPalette->Attr.Id = IDW_TOOLBAR;
+  ControlsPalette->Attr.Style |= WS_CLIPSIBLINGS;
+  ControlsPalette->SetHintMode(TGadgetWindow::EnterHints);
+  ControlsPalette->EnableTooltip(true);
+  PaletteSelectTool = AddPaletteGadgets(*ControlsPalette);
+}
+
+void tav32App::ShowControlsPalette(bool show) {
+  if (!Harbor || !ControlsPalette) return;
+  if (!show) {
+    Harbor->Remove(*ControlsPalette);
+    return;
+  }
+  TSize toolbar;
+  Toolbar->GetDesiredSize(toolbar);
+  TPoint rightOfToolbar(toolbar.cx, 0);
+  Harbor->Insert(*ControlsPalette, alTop, &rightOfToolbar);
+}
+
+void tav32App::ResetControlsPalette() {
+  if (PaletteSelectTool) PaletteSelectTool->SetButtonState(TButtonGadget::Down);
+  if (ControlsPalette) ControlsPalette->Invalidate(true);
+}
+
+void tav32App::ComputeScreenAspect() {
+  ScreenWidth = GetSystemMetrics(SM_CXSCREEN);
+  ScreenHeight = GetSystemMetrics(SM_CYSCREEN);
+  Aspect = ScreenHeight > 0 ? float(ScreenWidth) / float(ScreenHeight) : 1.0f;
+  if (FrameMode == MultiDocument && ScreenHeight > 0) Aspect += 105.0f / float(ScreenHeight);
+}
+
+void tav32App::SetRunState(const char* text) {
+  if (RunStatePane) RunStatePane->SetText(text);
+}
+
+bool tav32App::ProcessAppMsg(MSG& msg) {
+  TWindow* main = GetMainWindow();
+  if (ProcessContextHelp(msg, {HelpMode, HelpCursor, main ? main->GetHandle() : nullptr, HelpFile})) return true;
+  return kvMMIApp::ProcessAppMsg(msg);
+}
+
+// Views come and go
+
+void tav32App::EvNewView(TView& view) {
+  auto* frame = dynamic_cast<TDecoratedFrame*>(GetMainWindow());
+  if (!frame) return;
+  TWindow* window = view.IsOK() ? view.GetWindow() : nullptr;
+  if (FrameMode == SingleDocument) {
+    TWindow* old = frame->SetClientWindow(window ? window : new TPlaceHolderWindow);
+    if (dynamic_cast<TPlaceHolderWindow*>(old)) delete old;
+    if (window && view.GetViewMenu()) frame->MergeMenu(*view.GetViewMenu());
+  } else if (MDIClient) {
+    auto* child = new tavrel32MDIChild(*MDIClient, "", view.GetWindow());
+    if (view.GetViewMenu()) frame->MergeMenu(*view.GetViewMenu());
+    child->SetIcon(IDI_PAGE);
+    child->Create();
+  }
+  ReloadToolsMenu();
+}
+
+void tav32App::EvCloseView(TView&) {
+  auto* frame = dynamic_cast<TDecoratedFrame*>(GetMainWindow());
+  if (FrameMode != SingleDocument || !frame) return;
+  TWindow* old = frame->SetClientWindow(new TPlaceHolderWindow);
+  if (dynamic_cast<TPlaceHolderWindow*>(old)) delete old;
+  frame->RestoreMenu();
+  frame->SetCaption(GetName());
+  ReloadToolsMenu();  // the restored menu's Tools popup holds no tools yet
+}
+
+LRESULT tav32App::EvStatusError(WPARAM code, LPARAM) {
+  if (StatusMessagePane) StatusMessagePane->SetMessage(TStatusCode(code), true);
+  return 0;
+}
+
+void tav32App::EvDropFiles(TDropInfo drop) {
+  std::vector<std::string> names;
+  for (UINT i = 0, n = drop.DragQueryFileCount(); i < n; ++i) {
+    std::string name(drop.DragQueryFileNameLen(i), '\0');
+    drop.DragQueryFile(i, name.data(), UINT(name.size() + 1));
+    names.push_back(name);
+  }
+  OpenDroppedFiles(names);
+  drop.DragFinish();
+}
+
+void tav32App::OpenDroppedFiles(const std::vector<std::string>& names) {
+  for (const std::string& name : names)
+    if (TDocTemplate* tpl = DocManager->MatchTemplate(name.c_str())) DocManager->CreateDoc(tpl, name.c_str(), nullptr, 0);
+}
+
+// Commands
+
+void tav32App::CmHelpAbout() { RunAboutBox(GetMainWindow()); }
+
+void tav32App::CmHelpContents() {
+  TWindow* main = GetMainWindow();
+  HelpUsed = WinHelp(main ? main->GetHandle() : nullptr, HelpFile.c_str(), HELP_INDEX, 0);
+}
+
+void tav32App::CmHelpUsing() {
+  TWindow* main = GetMainWindow();
+  HelpUsed = WinHelp(main ? main->GetHandle() : nullptr, HelpFile.c_str(), HELP_HELPONHELP, 0);
+}
+
+void tav32App::CmNewDefault() { DocManager->OpenPage(DefaultPagePath); }
+
+void tav32App::CmFileSend() {
+  if (TDocument* doc = DocManager ? DocManager->GetCurrentDoc() : nullptr) SendDocument(*doc);
+}
+
+bool tav32App::SendDocument(TDocument& doc) {
+  if (!Mailer) return false;
+  const std::string path = doc.GetDocPath();
+  const std::string title = doc.GetTitle().empty() ? "Document" : doc.GetTitle();
+  const bool dirty = doc.IsDirty();
+  // a private temporary directory; the file in it keeps the page's own name for the mail
+  std::string dirName = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/tavrelXXXXXX";
+  if (!mkdtemp(dirName.data())) return false;
+  std::string name = path.empty() ? title : path.substr(path.find_last_of('/') + 1);
+  for (char& c : name)
+    if (c == '/') c = '_';
+  const std::string temp = dirName + "/" + name;
+  doc.SetDocPath(temp.c_str());
+  bool written = doc.Commit(true);
+  doc.SetDocPath(path.c_str());
+  doc.SetDirty(dirty);
+  TWindow* main = GetMainWindow();
+  bool sent = written && Mailer->SendDocuments(main ? main->GetHandle() : nullptr, temp.c_str(), title.c_str());
+  unlink(temp.c_str());
+  rmdir(dirName.c_str());
+  return sent;
+}
+
+void tav32App::CmSystemConfiguration() {
+  TWindow* main = GetMainWindow();
+  if (!RunSystemConfiguration(main)) return;
+  ReadPageDirectories();
+  ::MessageBox(main ? main->GetHandle() : nullptr, "Please restart for changes to take effect", "Tavrel",
+               MB_OK | MB_ICONINFORMATION);
+}
+
+void tav32App::CmConfigureTools() { ConfigureToolsMenu(); }
+
+void tav32App::CeFileSend(TCommandEnabler& ce) {
+  ce.Enable(DocManager && DocManager->GetCurrentDoc() && Mailer && Mailer->IsMAPIAvailable());
+}
+
+void tav32App::CeDesignMode(TCommandEnabler& ce) { ce.Enable(SecurityManager && SecurityManager->IsDesignMode()); }

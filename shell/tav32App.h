@@ -3,8 +3,10 @@
 // page), the settings accessors, the closing question and the end of a run.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Cursor.h"
+#include "platform/DropFiles.h"
 #include "shell/kvMMIApp.h"
 
 class TSplashWindow;
@@ -21,6 +23,10 @@ class QORPLCArray;
 class TTooltip;
 class TPrinter;
 class QORDocManager;
+class TDecoratedFrame;
+class TDocument;
+class TView;
+class TCommandEnabler;
 
 enum TFrameMode : int32_t { SingleDocument = 1, MultiDocument = 2 };
 enum TRunMode : int32_t { Running = 10, Offscan = 20 };
@@ -50,8 +56,34 @@ class tav32App : public kvMMIApp {
   void CreateSplashWindow();
   bool CreateDevices();
   void ReadPageDirectories();
-  void ShowControlsPalette(bool show);
   QORDocManager* GetDocManager() const { return DocManager; }
+
+  // Main window: frames, bars, Controls palette, commands, context help.
+  bool ProcessAppMsg(MSG& msg) override;
+  void CreateToolbar(TDecoratedFrame& frame);
+  void BuildToolbar(TDockableControlBar& toolbar);
+  void BuildStatusBar(TDecoratedFrame& frame);
+  void BuildControlsPalette(TDecoratedFrame& frame);
+  void ShowControlsPalette(bool show);
+  void ResetControlsPalette();
+  void ComputeScreenAspect();
+  float GetAspect() const { return Aspect; }
+  int32_t GetScreenHeight() const { return ScreenHeight; }
+  void EvNewView(TView& view);
+  void EvCloseView(TView& view);
+  LRESULT EvStatusError(WPARAM code, LPARAM);
+  void EvDropFiles(TDropInfo drop);
+  void OpenDroppedFiles(const std::vector<std::string>& names);
+  void CmHelpAbout();
+  void CmHelpContents();
+  void CmHelpUsing();
+  void CmNewDefault();
+  void CmFileSend();
+  bool SendDocument(TDocument& doc);  // Send's steps for one document; false when mailing failed
+  void CmSystemConfiguration();
+  void CmConfigureTools();
+  void CeFileSend(TCommandEnabler& ce);
+  void CeDesignMode(TCommandEnabler& ce);
 
   std::string BaseKey;
   bool HelpUsed = false;

@@ -1,0 +1,13 @@
+#include "shell/StandInDialogs.h"
+
+#include "platform/MessageBox.h"
+#include "platform/Window.h"
+
+void RunAboutBox(TWindow* parent) {
+  MessageBox(parent ? parent->GetHandle() : nullptr, "Tavrel for Windows NT", "About Tavrel",
+             MB_OK | MB_ICONINFORMATION);
+}
+
+bool RunSystemConfiguration(TWindow*) {
+  return false;
+}

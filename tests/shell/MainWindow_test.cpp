@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppFixture.h"
+#include "platform/ButtonGadget.h"
+#include "platform/DecoratedMDIFrame.h"
+#include "platform/DockableControlBar.h"
+#include "platform/Document.h"
+#include "platform/DropFiles.h"
+#include "platform/FrameWindow.h"
+#include "platform/MDIChild.h"
+#include "platform/StatusBar.h"
+#include "platform/TestInput.h"
+#include "platform/View.h"
+#include "platform/WinHelp.h"
+#include "resources/ResourceIds.h"
+#include "shell/StandInDocManager.h"
+#include "shell/StandInSecurityManager.h"
+#include "shell/TPlaceHolderWindow.h"
+#include "shell/TStatusMessage.h"
+#include "shell/tav32App.h"
+#include "shell/tavrel32MDIClient.h"
+
+namespace {
+
+class MainWindowTest : public AppFixture {
+ protected:
+  void Start(std::vector<std::string> args = {}) {
+    Args(args);
+    app_ = std::make_unique<tav32App>();
+    app_->InitInstance();
+    app_->HelpFile = std::string(TAVREL_BUILD_DIR) + "/Tavrel.hlp";  // beside the program, not the test
+    PumpPendingMessages();
+  }
+  void TearDown() override {
+    WinHelp(nullptr, nullptr, HELP_QUIT, 0);
+    app_.reset();
+    AppFixture::TearDown();
+  }
+  TFrameWindow& Frame() { return *dynamic_cast<TFrameWindow*>(app_->GetMainWindow()); }
+  // the state of a menu command after its popup's enablers ran
+  bool MenuEnabled(UINT id) {
+    HMENU holder;
+    int pos;
+    if (!FindMenuCommand(Frame().GetMenu(), id, &holder, &pos)) return false;
+    Frame().EnableMenuCommands(holder);
+    return !(GetMenuState(holder, UINT(pos), MF_BYPOSITION) & MF_GRAYED);
+  }
+  bool HasMenuCommand(UINT id) {
+    HMENU holder;
+    int pos;
+    return FindMenuCommand(Frame().GetMenu(), id, &holder, &pos);
+  }
+  TButtonGadget* ToolbarButton(UINT id) {
+    return dynamic_cast<TButtonGadget*>(app_->Toolbar->GadgetWithId(int(id)));
+  }
+  void ChooseRole(int index) {
+    app_->SecurityManager->SelectByUser(index);
+    PumpPendingMessages();
+  }
+  std::unique_ptr<tav32App> app_;
+};
+
+const UINT kDesignCommands[] = {CM_FILENEW,    CM_FILEOPEN,     CM_FILECLOSE,     CM_FILESAVEAS,
+                                CM_VIEWCREATE, CM_SYSTEMCONFIG, CM_CONFIGURETOOLS};
+
+TEST_F(MainWindowTest, ViewGreysTheDesignCommandsAndDesignEnablesThem) {
+  Start();
+  for (UINT id : kDesignCommands) EXPECT_FALSE(MenuEnabled(id)) << id;
+  EXPECT_TRUE(MenuEnabled(CM_NEWDEFAULT));
+  EXPECT_TRUE(MenuEnabled(CM_EXIT));
+  app_->Toolbar->IdleAction();
+  EXPECT_FALSE(ToolbarButton(CM_FILEOPEN)->GetEnabled());
+  EXPECT_TRUE(ToolbarButton(CM_NEWDEFAULT)->GetEnabled());
+  EXPECT_FALSE(app_->Harbor->IsDocked(*app_->ControlsPalette));
+
+  ChooseRole(1);
+  ASSERT_TRUE(app_->SecurityManager->IsDesignMode());
+  for (UINT id : kDesignCommands) EXPECT_TRUE(MenuEnabled(id)) << id;
+  app_->Toolbar->IdleAction();
+  EXPECT_TRUE(ToolbarButton(CM_FILEOPEN)->GetEnabled());
+  EXPECT_TRUE(app_->Harbor->IsDocked(*app_->ControlsPalette));
+  EXPECT_TRUE(app_->ControlsPalette->IsWindowVisible());
+  // the palette sits to the right of the toolbar, in its row
+  EXPECT_EQ(app_->ControlsPalette->GetWindowRect().top, app_->Toolbar->GetWindowRect().top);
+  EXPECT_GE(app_->ControlsPalette->GetWindowRect().left, app_->Toolbar->GetWindowRect().right);
+
+  ChooseRole(0);
+  EXPECT_FALSE(app_->Harbor->IsDocked(*app_->ControlsPalette));
+  EXPECT_FALSE(MenuEnabled(CM_FILEOPEN));
+}
+
+TEST_F(MainWindowTest, SingleDocumentFrameHasNoWindowMenuNewDefaultOrWindowButtons) {
+  Start({"/S"});
+  EXPECT_EQ(Frame().GetWindowClassName(), "Tavrel:SDIMain");
+  EXPECT_EQ(Frame().FindMenuPopup("&Window"), nullptr);
+  EXPECT_NE(Frame().FindMenuPopup("&Tools"), nullptr);
+  EXPECT_FALSE(HasMenuCommand(CM_NEWDEFAULT));
+  for (UINT id : {CM_VIEWCREATE, CM_CASCADECHILDREN, CM_TILECHILDREN})
+    EXPECT_EQ(ToolbarButton(id), nullptr) << id;
+  EXPECT_NE(ToolbarButton(CM_NEWDEFAULT), nullptr);  // the button stays; only the menu item goes
+  EXPECT_EQ(GetMenuText(Frame().GetMenu(), CM_FILESEND, MF_BYCOMMAND), "Se&nd...");
+}
+
+TEST_F(MainWindowTest, MultiDocumentFrameHasItsMenusAndClassName) {
+  Start();
+  EXPECT_EQ(Frame().GetWindowClassName(), "Tavrel:MDIMain");
+  for (const char* popup : {"&File", "&Configure", "&Tools", "&Window", "&Help"})
+    EXPECT_NE(Frame().FindMenuPopup(popup), nullptr) << popup;
+  EXPECT_TRUE(HasMenuCommand(CM_NEWDEFAULT));
+  EXPECT_EQ(GetMenuText(Frame().GetMenu(), CM_EXIT, MF_BYCOMMAND), "E&xit\tAlt+F4");
+  EXPECT_FALSE(MenuEnabled(CM_FILESEND));  // no current page, no mail program
+  EXPECT_NE(app_->Tooltip, nullptr);
+  EXPECT_GT(app_->Aspect, float(app_->ScreenWidth) / float(app_->ScreenHeight));  // 105 / height added
+}
+
+TEST_F(MainWindowTest, ShiftF1ThenOpenButtonShowsHelpForOpenAndEscapeLeavesHelpMode) {
+  Start();
+  ChooseRole(1);
+  app_->Toolbar->IdleAction();
+  HWND main = Frame().GetHandle();
+  ASSERT_TRUE(PressKey(main, VK_F1, true));
+  EXPECT_TRUE(app_->HelpMode);
+  EXPECT_EQ(GetCursorId(GetCursor()), IDC_HELPCURSOR);
+  const TRect open = ToolbarButton(CM_FILEOPEN)->GetBounds();
+  ASSERT_TRUE(ClickAt(app_->Toolbar->GetHandle(), POINT{open.left + 4, open.top + 4}));
+  ASSERT_TRUE(PumpMessages([] { return GetHelpWindowState().open; }, 3000));
+  EXPECT_EQ(GetHelpWindowState().context, CM_FILEOPEN);
+  EXPECT_EQ(GetHelpWindowState().title, "Open");
+  EXPECT_FALSE(app_->HelpMode);
+
+  ASSERT_TRUE(PressKey(main, VK_F1, true));
+  EXPECT_TRUE(app_->HelpMode);
+  ASSERT_TRUE(PressKey(main, VK_ESCAPE));
+  EXPECT_FALSE(app_->HelpMode);
+  EXPECT_EQ(GetCursorId(GetCursor()), IDC_ARROW);
+  // out of help mode the button is a command again (the stand-in document manager has no Open)
+  EXPECT_TRUE(ClickAt(app_->Toolbar->GetHandle(), POINT{open.left + 4, open.top + 4}));
+  PumpPendingMessages();
+  EXPECT_EQ(GetHelpWindowState().context, CM_FILEOPEN);
+}
+
+TEST_F(MainWindowTest, F1AloneOpensTheIndexAndHelpContentsSetsHelpUsed) {
+  Start();
+  ASSERT_TRUE(PressKey(Frame().GetHandle(), VK_F1));
+  EXPECT_TRUE(GetHelpWindowState().open);
+  EXPECT_EQ(GetHelpWindowState().title, "Tavrel Help Contents");
+  EXPECT_FALSE(app_->HelpUsed);
+  ASSERT_TRUE(Frame().ChooseMenuCommand(CM_HELPUSING));
+  PumpPendingMessages();
+  EXPECT_TRUE(app_->HelpUsed);
+  EXPECT_EQ(GetHelpWindowState().title, "Using Help");
+  app_->HelpFile = reg.Dir() + "/missing.hlp";
+  ASSERT_TRUE(Frame().ChooseMenuCommand(CM_HELPCONTENTS));
+  PumpPendingMessages();
+  EXPECT_FALSE(app_->HelpUsed);  // a failed call leaves it false
+}
+
+TEST_F(MainWindowTest, DroppedPageFilesReachTheDocumentManagerInOrder) {
+  Start();
+  const std::vector<std::string> files = {reg.Dir() + "/one.lnx", reg.Dir() + "/notes.txt",
+                                          reg.Dir() + "/Two.LNX"};
+  ASSERT_TRUE(DropFilesOnWindow(app_->MDIClient->GetHandle(), files));
+  PumpPendingMessages();
+  EXPECT_EQ(app_->GetDocManager()->CreatedDocs(), (std::vector<std::string>{files[0], files[2]}));
+}
+
+class TStandInView : public TView {
+ public:
+  TStandInView(TDocument& doc, bool ok = true) : TView(doc), ok_(ok), window_(new TWindow(nullptr)) {
+    window_->Attr.Style = WS_CHILD | WS_VISIBLE;
+  }
+  TWindow* GetWindow() override { return window_; }
+  bool IsOK() override { return ok_; }
+
+ private:
+  bool ok_;
+  TWindow* window_;  // belongs to the frame or page window once shown
+};
+
+TEST_F(MainWindowTest, PageWindowsAreMaximisedAndNeverReachBelowTheClientLessAMargin) {
+  Start();
+  Frame().Show(SW_SHOWMAXIMIZED);
+  PumpPendingMessages();
+  TDocument doc;
+  TStandInView view(doc);
+  SendMessage(nullptr, WM_VIEWCREATED, 0, LPARAM(reinterpret_cast<uintptr_t>(&view)));
+  PumpPendingMessages();
+  std::vector<TMDIChild*> children = app_->MDIClient->GetMDIChildren();
+  ASSERT_EQ(children.size(), 1u);
+  TMDIChild* child = children[0];
+  EXPECT_TRUE(child->IsZoomed());
+  EXPECT_EQ(child->GetClientWindow(), view.GetWindow());
+  const TRect r = child->GetWindowRect();
+  const TMDIClient& client = *app_->MDIClient;
+  const int limit = int(float(client.Attr.Y + client.Attr.H) - float(app_->ScreenHeight) * 0.015f);
+  EXPECT_LE(r.Height(), limit);
+  EXPECT_EQ(r.Height(), std::min(int(float(r.Width()) / app_->Aspect), limit));
+  // a narrower window keeps width / aspect as its height
+  child->Show(SW_RESTORE);
+  child->MoveWindow(0, 0, 400, 100);
+  PumpPendingMessages();
+  EXPECT_EQ(child->GetWindowRect().Height(), std::min(int(400.0f / app_->Aspect), limit));
+  EXPECT_EQ(child->GetWindowRect().Width(), 400);
+}
+
+TEST_F(MainWindowTest, SingleDocumentFrameShowsTheViewAndAPlaceHolderWithout) {
+  Start({"/S"});
+  auto& frame = Frame();
+  TDocument doc;
+  TStandInView bad(doc, false);
+  SendMessage(nullptr, WM_VIEWCREATED, 0, LPARAM(reinterpret_cast<uintptr_t>(&bad)));
+  EXPECT_NE(dynamic_cast<TPlaceHolderWindow*>(frame.GetClientWindow()), nullptr);
+  TStandInView view(doc);
+  SendMessage(nullptr, WM_VIEWCREATED, 0, LPARAM(reinterpret_cast<uintptr_t>(&view)));
+  EXPECT_EQ(frame.GetClientWindow(), view.GetWindow());
+  frame.SetCaption("Tavrel for Windows NT - page.lnx");
+  SendMessage(nullptr, WM_VIEWCLOSED, 0, LPARAM(reinterpret_cast<uintptr_t>(&view)));
+  EXPECT_NE(dynamic_cast<TPlaceHolderWindow*>(frame.GetClientWindow()), nullptr);
+  EXPECT_EQ(frame.GetCaption(), "Tavrel for Windows NT");
+  delete view.GetWindow();  // the view's window was handed back
+}
+
+TEST_F(MainWindowTest, SingleDocumentFrameKeepsWidthOverAspectAsItsHeight) {
+  Start({"/S"});
+  Frame().Show(SW_SHOWNORMAL);
+  Frame().MoveWindow(10, 10, 600, 200);
+  PumpPendingMessages();
+  EXPECT_EQ(Frame().GetWindowRect().Width(), 600);
+  EXPECT_EQ(Frame().GetWindowRect().Height(), int(600.0f / app_->Aspect));
+}
+
+TEST_F(MainWindowTest, WindowBoxSettingsTakeTheirBoxesOff) {
+  {
+    tav32App first;  // writes the first-start defaults
+  }
+  tav32App writer;
+  ASSERT_TRUE(writer.RegWriteInt("EnableSysMenu", "Defaults", 0));
+  ASSERT_TRUE(writer.RegWriteInt("EnableMaximiseBox", "Defaults", 0));
+  Start();
+  EXPECT_FALSE(Frame().GetStyle() & WS_SYSMENU);
+  EXPECT_FALSE(Frame().GetStyle() & WS_MAXIMIZEBOX);
+  EXPECT_TRUE(Frame().GetStyle() & WS_MINIMIZEBOX);
+}
+
+TEST_F(MainWindowTest, StatusCodesShowInTheMessagePane) {
+  Start();
+  PostAppMessage(WM_STATUSERROR, 2, 0);
+  PumpPendingMessages();
+  ASSERT_NE(app_->StatusMessagePane, nullptr);
+  EXPECT_EQ(app_->StatusMessagePane->GetText(), "Input out of range");
+}
+
+// A page document that writes its path's file when committed.
+class TFileDoc : public TDocument {
+ public:
+  bool Commit(bool force) override {
+    std::FILE* f = std::fopen(GetDocPath().c_str(), "w");
+    if (!f) return false;
+    std::fputs("PAGE", f);
+    std::fclose(f);
+    return TDocument::Commit(force);
+  }
+};
+
+TEST_F(MainWindowTest, SendMailsATemporaryCopyUnderTheTitleAndTidiesUp) {
+  Start();
+  const std::string saved = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", reg.Dir().c_str(), 1);
+  TFileDoc doc;
+  doc.SetDocPath("/pages/Main.lnx");
+  doc.SetTitle("Main Page");
+  doc.SetDirty(true);
+  app_->GetDocManager()->SetCurrentDoc(&doc);
+  EXPECT_FALSE(MenuEnabled(CM_FILESEND));  // no xdg-email
+  // a stand-in xdg-email that keeps a copy of what it was given to attach
+  const std::string script = reg.Dir() + "/xdg-email", log = reg.Dir() + "/mail";
+  std::FILE* f = std::fopen(script.c_str(), "w");
+  std::fprintf(f, "#!/bin/sh\necho \"$2|$4\" > %s\n/bin/cat \"$4\" >> %s\n", log.c_str(), log.c_str());
+  std::fclose(f);
+  chmod(script.c_str(), 0755);
+  EXPECT_TRUE(MenuEnabled(CM_FILESEND));
+  ASSERT_TRUE(app_->SendDocument(doc));
+  std::ifstream in(log);
+  std::string line, body;
+  std::getline(in, line);
+  std::getline(in, body);
+  EXPECT_EQ(line.substr(0, line.find('|')), "Main Page");
+  std::string attached = line.substr(line.find('|') + 1);
+  EXPECT_EQ(attached.substr(attached.rfind('/') + 1), "Main.lnx");
+  EXPECT_EQ(body, "PAGE");
+  EXPECT_NE(access(attached.c_str(), F_OK), 0);  // deleted again
+  EXPECT_EQ(doc.GetDocPath(), "/pages/Main.lnx");
+  EXPECT_TRUE(doc.IsDirty());
+  app_->GetDocManager()->SetCurrentDoc(nullptr);
+  setenv("PATH", saved.c_str(), 1);
+}
+
+}  // namespace
