@@ -151,3 +151,38 @@ TEST_F(MessageLoop, SendMessageFromAnotherThreadRunsOnTheUserInterfaceThread) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr UINT WM_REPORT = WM_USER + 6;
+
+// Workers report with no target window; the application's own table takes the message.
+class TReportingApp : public TApplication {
+ public:
+  TReportingApp() : TApplication("Reports") {}
+  LRESULT EvReport(WPARAM w, LPARAM) {
+    ++reports[w % kThreads];
+    ++total;
+    return 0;
+  }
+  int reports[kThreads] = {};
+  int total = 0;
+  DECLARE_RESPONSE_TABLE(TReportingApp);
+};
+DEFINE_RESPONSE_TABLE1(TReportingApp, TApplication)
+EV_MESSAGE(WM_REPORT, EvReport), END_RESPONSE_TABLE;
+
+TEST(MessageLoopApp, MessagesWithoutAWindowFromWorkersReachTheApplication) {
+  TempRegistry reg;
+  TReportingApp app;
+  std::vector<std::thread> workers;
+  for (int t = 0; t < kThreads; ++t)
+    workers.emplace_back([t] {
+      for (int i = 0; i < 100; ++i) ASSERT_TRUE(PostAppMessage(WM_REPORT, WPARAM(t)));
+    });
+  for (auto& w : workers) w.join();
+  ASSERT_TRUE(PumpMessages([&] { return app.total == kThreads * 100; }, 10000));
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(app.reports[t], 100);
+}
+
+}  // namespace
