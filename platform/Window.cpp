@@ -252,22 +252,24 @@ bool TWindow::Show(int cmdShow) {
   QWidget* w = d_->widget;
   if (!w) return false;
   bool was = w->isVisible();
+  // top-level windows and page windows inside a multi-document client have a window state
+  const bool framed = w->isWindow() || w->windowType() == Qt::SubWindow;
   switch (cmdShow) {
     case SW_HIDE:
       w->hide();
       Attr.Style &= ~WS_VISIBLE;
       return was;
     case SW_SHOWMAXIMIZED:
-      w->isWindow() ? w->showMaximized() : w->show();
+      framed ? w->showMaximized() : w->show();
       break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
     case SW_SHOWMINNOACTIVE:
-      w->isWindow() ? w->showMinimized() : w->show();
+      framed ? w->showMinimized() : w->show();
       break;
     case SW_RESTORE:
     case SW_SHOWNORMAL:
-      w->isWindow() ? w->showNormal() : w->show();
+      framed ? w->showNormal() : w->show();
       break;
     default:
       w->show();

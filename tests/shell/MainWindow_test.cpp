@@ -205,6 +205,7 @@ TEST_F(MainWindowTest, PageWindowsAreMaximisedAndNeverReachBelowTheClientLessAMa
   EXPECT_EQ(r.Height(), std::min(int(float(r.Width()) / app_->Aspect), limit));
   // a narrower window keeps width / aspect as its height
   child->Show(SW_RESTORE);
+  EXPECT_FALSE(child->IsZoomed());
   child->MoveWindow(0, 0, 400, 100);
   PumpPendingMessages();
   EXPECT_EQ(child->GetWindowRect().Height(), std::min(int(400.0f / app_->Aspect), limit));
