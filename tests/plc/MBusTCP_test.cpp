@@ -56,6 +56,7 @@ class MBusTCPTest : public ::testing::Test {
 };
 
 TEST(MBusTCPFrames, RequestsByteForByte) {
+  TempRegistry registry;
   uint8_t out[MBusTCP::BufferSize] = {};
   ASSERT_EQ(MBusTCP::BuildReadRequest(out, 1, 100), 12);
   EXPECT_EQ(Hex(out, 12), "00 01 00 00 00 06 01 03 00 00 00 64");

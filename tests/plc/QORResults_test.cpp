@@ -7,10 +7,17 @@
 
 #include "plc/QORReadRegister.h"
 #include "plc/QORWriteRegister.h"
+#include "support/TempRegistry.h"
 
 namespace {
 
-TEST(QORResults, FreshBufferReadsZeroThroughEveryView) {
+class QORResultsTest : public ::testing::Test {
+ protected:
+  TempRegistry registry_;
+};
+class RegisterRecords : public QORResultsTest {};
+
+TEST_F(QORResultsTest, FreshBufferReadsZeroThroughEveryView) {
   QORResults r(256, 0);
   for (int32_t i = 0; i < 64; ++i) {
     int32_t l = -1;
@@ -44,7 +51,7 @@ TEST(QORResults, FreshBufferReadsZeroThroughEveryView) {
   }
 }
 
-TEST(QORResults, ViewsShareOneLittleEndianBlock) {
+TEST_F(QORResultsTest, ViewsShareOneLittleEndianBlock) {
   QORResults r(256, 0);
   float one = 1.0f;
   r.SetFloat(&one, 0);
@@ -85,7 +92,7 @@ void ExpectIgnored(QORResults& r, void (QORResults::*set)(const T*, int32_t),
 }
 
 // Index -1 and the element count of each view, in a 256-byte buffer.
-TEST(QORResults, OutOfRangeIndexStoresNothingAndLeavesVariables) {
+TEST_F(QORResultsTest, OutOfRangeIndexStoresNothingAndLeavesVariables) {
   QORResults r(256, 0);
   int32_t seed = 77;
   r.SetLong(&seed, 0);
@@ -106,7 +113,7 @@ TEST(QORResults, OutOfRangeIndexStoresNothingAndLeavesVariables) {
   EXPECT_EQ(last, 9);
 }
 
-TEST(QORResults, LongPtrOutOfRangeReadsElementZeroButNeverWritesIt) {
+TEST_F(QORResultsTest, LongPtrOutOfRangeReadsElementZeroButNeverWritesIt) {
   QORResults r(400, 1);
   *r.GetLongPtr(0) = 1234;
   for (int32_t bad : {-1, 100, INT32_MAX}) {
@@ -118,7 +125,7 @@ TEST(QORResults, LongPtrOutOfRangeReadsElementZeroButNeverWritesIt) {
   EXPECT_EQ(r.GetLongPtr(99), r.GetLongPtr(0) + 99);
 }
 
-TEST(QORResults, NoBlockMeansEmptyViews) {
+TEST_F(QORResultsTest, NoBlockMeansEmptyViews) {
   for (int32_t size : {0, -8, 3}) {
     QORResults r(size, 1);
     int32_t l = 5;
@@ -130,7 +137,7 @@ TEST(QORResults, NoBlockMeansEmptyViews) {
   }
 }
 
-TEST(RegisterRecords, CompareAndPrint) {
+TEST_F(RegisterRecords, CompareAndPrint) {
   QORResults r(256, 0);
   *r.GetLongPtr(0) = 42;
   QORReadRegister fromBuffer(r), none, copy(fromBuffer);

@@ -126,6 +126,7 @@ TEST(kvTWinsockLibrary, FirstInstanceStartsAndLastCleansUp) {
 }
 
 TEST(kvTWinsockText, ErrorTexts) {
+  TempRegistry registry;
   EXPECT_STREQ(kvTWinsock::ErrorText(10060), "connection timed out");
   EXPECT_STREQ(kvTWinsock::ErrorText(11001), "host not found");
   EXPECT_STREQ(kvTWinsock::ErrorText(10039), "undefined error");
