@@ -1,0 +1,188 @@
+#pragma once
+// The polled devices: one configured PLC connection each, with a register cache of its scan window
+// filled by the worker, a write queue the worker sends after each scan, and ten statistics words.
+// MBUSVirtualPLC speaks Modbus/TCP; CTIVirtualPLC (plc/CTIVirtualPLC.h) shares everything here but
+// its client and block size.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "plc/DeviceConfig.h"
+#include "plc/QORClient.h"
+#include "plc/QORReadRegister.h"
+#include "plc/QORResults.h"
+#include "plc/QORWriteRegister.h"
+#include "plc/TDeviceStatistics.h"
+#include "plc/VPLCBase.h"
+
+// The register cache of a scan window, indexed by register address. A register reads only when the
+// latest scan since the connection was made stored it. Writes the PLC has acknowledged but no scan
+// has read back yet are remembered beside it, so that a bit write starts from them. The device's
+// read lock guards it.
+class TRegisterCache {
+ public:
+  TRegisterCache(int32_t first, int32_t count);
+
+  int32_t First() const { return first_; }
+  int32_t Count() const { return int32_t(values_.size()); }
+
+  // False outside the cache and for a register not read in the latest scan.
+  bool Get(int32_t address, int32_t& value) const;
+  // The last value acknowledged for the register since it was read, else as Get.
+  bool Latest(int32_t address, int32_t& value) const;
+
+  // Stores long elements 0 to count-1 of block at address on (registers outside the cache are
+  // skipped).
+  void Store(int32_t address, QORResults& block, int32_t count);
+  void Acknowledged(int32_t address, int32_t value);
+  // Marks the registers from address to the end of the cache as not read.
+  void Forget(int32_t address);
+  void ForgetAll() { Forget(first_); }
+
+  void* Data() { return values_.data(); }
+  size_t DataBytes() const { return values_.size() * sizeof(QORReadRegister); }
+
+ private:
+  bool Index(int64_t address, size_t& index) const;
+
+  int32_t first_;
+  std::vector<QORReadRegister> values_;
+  std::vector<uint8_t> read_;
+  std::vector<QORWriteRegister> acknowledged_;
+};
+
+// Writes waiting for the worker, in the order queued. The worker takes them all out at once and
+// sends them with the lock released, so queueing never waits for the network. The device's write
+// lock guards it; the worker reads the writes in flight without it, and changes them only under it.
+class TWriteQueue {
+ public:
+  TWriteQueue() { queued_.reserve(51); }
+
+  void Append(int32_t address, int32_t value) { queued_.emplace_back(address, value); }
+  // The value of the last write to the register still queued or in flight.
+  bool Pending(int32_t address, int32_t& value) const;
+  bool Empty() const { return queued_.empty(); }
+
+  // Moves the queue into flight; false when there was nothing queued.
+  bool TakeAll();
+  const std::vector<QORWriteRegister>& InFlight() const { return inFlight_; }
+  void Landed() { inFlight_.clear(); }
+  void Clear() { queued_.clear(); }
+
+ private:
+  std::vector<QORWriteRegister> queued_;
+  std::vector<QORWriteRegister> inFlight_;
+};
+
+// The WinSock notification message of a device window.
+constexpr UINT WM_SOCKETNOTIFY = WM_USER + 255;
+
+// Everything both polled devices share; they differ only in their client and read block size.
+//
+// Threads: the worker alone runs Poll, the client, the value buffer and the scan bookkeeping.
+// Read and ReadBit (refresh threads, user-interface thread) take the read lock for a copy; Write
+// and WriteBit (user-interface thread) take the write lock to queue, WriteBit the read lock inside
+// it. The worker takes each lock alone and never across a network exchange.
+class TPolledPLC : public VPLCBase {
+ public:
+  ~TPolledPLC() override;
+
+  THandle Start() override;
+  bool Read(TMemoryType type, int32_t address, QORResults& results) override;
+  bool Write(TMemoryType type, int32_t address, QORResults& results) override;
+  bool ReadBit(TMemoryType type, int32_t address, uint8_t bit, QORResults& results) override;
+  bool WriteBit(TMemoryType type, int32_t address, uint8_t bit, QORResults& results) override;
+  void Poll() override;
+
+  // The record's fields as the device holds them; setters change the stored value only.
+  void SetAddress(const std::string& address) override;
+  void SetAddress(const char* address) override { SetAddress(std::string(address ? address : "")); }
+  void SetPort(const std::string& port) override;
+  void SetPort(const char* port) override { SetPort(std::string(port ? port : "")); }
+  void SetProtocol(const std::string& protocol) override;
+  void SetProtocol(const char* protocol) override { SetProtocol(std::string(protocol ? protocol : "")); }
+  void SetScanStart(int32_t start) override { scanStart_ = start; }
+  void SetScanLength(int32_t length) override { scanLength_ = length; }
+  void SetDeviceNumber(int32_t number) override { deviceNumber_ = number; }
+  void SetName(const std::string& name) override;
+  void SetScanState(int32_t scanState) override { scanState_ = scanState; }
+  std::string GetProtocol() override;
+  std::string GetAddress() override;
+  std::string GetPort() override;
+  std::string GetName() override;
+  int32_t GetDeviceNumber() override { return deviceNumber_; }
+  int32_t GetScanStart() override { return scanStart_; }
+  int32_t GetScanLength() override { return scanLength_; }
+  int32_t GetScanState() override { return scanState_; }
+
+  int32_t GetBlockSize() const { return blockSize_; }
+  int32_t GetScanTime() const { return scanTime_; }
+  int32_t GetTimeout() const { return timeout_; }
+
+ protected:
+  using TClientFactory = std::unique_ptr<QORClient> (*)(HWND window);
+  // The client of a device: notifications to the device window as WM_SOCKETNOTIFY, WinSock 1.1.
+  template <class Client>
+  static std::unique_ptr<QORClient> MakeClient(HWND window) {
+    return std::make_unique<Client>(window, WM_SOCKETNOTIFY, WORD(0x0101));
+  }
+  TPolledPLC(TWindow* parent, const DeviceConfig& config, int32_t blockSize, TClientFactory makeClient);
+
+  void CancelCalls() override;
+  LRESULT EvSocketNotify(WPARAM wParam, LPARAM lParam);
+  void EvTimer(UINT id);
+
+ private:
+  void ConnectToPLC();
+  void Scan();
+  bool ReadBlock(int64_t address, int32_t count);
+  void FlushWrites();
+  void HandleSocketError();
+  void HandleProtocolError();
+  void SocketFailure();
+  void ProtocolFailure(int32_t result);
+  void Transition(int32_t state);  // no change once the device is stopping
+  // The one-second timer's id: the device number + 1, since the layer keeps id 0 of a window for
+  // "all its timers".
+  UINT_PTR TimerId() const { return UINT_PTR(timerNumber_) + 1; }
+
+  bool Accessible() const;  // Running or ProtocolError
+  bool InWindow(int64_t address);
+  // Queues the writes under the write lock, while the device is accessible.
+  bool Queue(int32_t address, int32_t value);
+  bool Queue32(int32_t address, uint32_t bits);
+  std::string Copy(const std::string& field) const;
+  void Assign(std::string& field, const std::string& value);
+
+  TRegisterCache cache_;  // ReadLock
+  TWriteQueue queue_;     // WriteLock
+
+  mutable std::mutex recordLock_;  // the strings of the record
+  std::string name_, address_, port_, protocol_;
+  std::atomic<int32_t> deviceNumber_, scanStart_, scanLength_, scanState_;
+  const int32_t timerNumber_;  // the device number at construction
+  const int32_t scanTime_;
+  const int32_t timeout_;
+  const int32_t blockSize_;
+
+  std::unique_ptr<QORClient> client_;
+  QORResults buffer_;
+  std::atomic<int32_t> lastSocketError_{1};
+  int32_t lastProtocolResult_ = 1;
+  int32_t blockCount_ = 0, remainder_ = 0, scanAddress_ = 0;
+  TDeviceStatistics statistics_;
+  DWORD lastScanTick_;
+  bool cacheLocked_ = false;
+
+  DECLARE_RESPONSE_TABLE(TPolledPLC);
+};
+
+// A Modbus/TCP device ("modbus/tcp"): blocks of 100 registers, register values 0 to 65535.
+class MBUSVirtualPLC : public TPolledPLC {
+ public:
+  static constexpr int32_t BlockSize = 100;
+  MBUSVirtualPLC(TWindow* parent, const DeviceConfig& config);
+};
