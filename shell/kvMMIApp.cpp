@@ -1,10 +1,10 @@
 #include "shell/kvMMIApp.h"
 
-#include "shell/StandInFlasher.h"
+#include "shell/Flasher.h"
 #include "shell/StandInToolsMenu.h"
 
 kvMMIApp::kvMMIApp(const char* name) : TApplication(name) {
-  BlinkTimer = new Flasher(this, 750);
+  BlinkTimer = new Flasher(this);
   ToolsMenu = new TToolsMenu(this);
 }
 

@@ -27,7 +27,7 @@
 #include "shell/StandInDeviceTable.h"
 #include "shell/StandInDialogs.h"
 #include "shell/StandInDocManager.h"
-#include "shell/StandInSecurityManager.h"
+#include "shell/QORSecurityManager.h"
 #include "shell/StandInToolsMenu.h"
 #include "shell/TPlaceHolderWindow.h"
 #include "shell/TStatusMessage.h"

@@ -22,7 +22,7 @@
 #include "platform/WinHelp.h"
 #include "resources/ResourceIds.h"
 #include "shell/StandInDocManager.h"
-#include "shell/StandInSecurityManager.h"
+#include "shell/QORSecurityManager.h"
 #include "shell/TPlaceHolderWindow.h"
 #include "shell/TStatusMessage.h"
 #include "shell/tav32App.h"
