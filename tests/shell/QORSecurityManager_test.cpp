@@ -146,6 +146,31 @@ TEST_F(SecurityTest, ClosingTheListGivesTheFocusBackToTheViewThatHadIt) {
   EXPECT_EQ(GetFocus(), view->GetHandle());
 }
 
+// The real start-up: the toolbar's selector applies View once; mask 16 refuses it.
+TEST_F(SecurityTest, StartingWithADesignOnlyMaskShowsTheRefusalInTheStatusBar) {
+  HKEY k = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\Brenthal\\Tavrel\\Parameters\\Defaults", 0, nullptr,
+                           0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(k);
+  StoreMask(16);
+  int beeps = 0;
+  SetMessageBeepHook([&](UINT) { ++beeps; });
+  {
+    tav32App app;
+    app.InitInstance();
+    PumpPendingMessages();
+    ASSERT_NE(app.SecurityManager, nullptr);
+    ASSERT_NE(app.StatusMessagePane, nullptr);
+    EXPECT_EQ(app.StatusMessagePane->GetText(), kDenied);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(app.SecurityManager->GetSelIndex(), 0);
+    app.SecurityManager->SelectByUser(1);
+    EXPECT_TRUE(app.SecurityManager->IsDesignMode());
+  }
+  SetMessageBeepHook({});
+}
+
 // A page window that may refuse to close (the user cancelled its save question).
 class TPageChild : public TMDIChild {
  public:
