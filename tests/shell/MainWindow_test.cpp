@@ -205,7 +205,7 @@ TEST_F(MainWindowTest, PageWindowsAreMaximisedAndNeverReachBelowTheClientLessAMa
   EXPECT_EQ(r.Height(), std::min(int(float(r.Width()) / app_->Aspect), limit));
   // a narrower window keeps width / aspect as its height
   child->Show(SW_RESTORE);
-  EXPECT_FALSE(child->IsZoomed());
+  EXPECT_TRUE(PumpMessages([&] { return !child->IsZoomed(); }, 2000));
   child->MoveWindow(0, 0, 400, 100);
   PumpPendingMessages();
   EXPECT_EQ(child->GetWindowRect().Height(), std::min(int(400.0f / app_->Aspect), limit));
@@ -226,7 +226,8 @@ TEST_F(MainWindowTest, SingleDocumentFrameShowsTheViewAndAPlaceHolderWithout) {
   SendMessage(nullptr, WM_VIEWCLOSED, 0, LPARAM(reinterpret_cast<uintptr_t>(&view)));
   EXPECT_NE(dynamic_cast<TPlaceHolderWindow*>(frame.GetClientWindow()), nullptr);
   EXPECT_EQ(frame.GetCaption(), "Tavrel for Windows NT");
-  delete view.GetWindow();  // the view's window was handed back
+  delete view.GetWindow();  // the views' windows were handed back
+  delete bad.GetWindow();
 }
 
 TEST_F(MainWindowTest, SingleDocumentFrameKeepsWidthOverAspectAsItsHeight) {
