@@ -136,6 +136,24 @@ class Watcher {
     Wake();
   }
 
+  // A non-blocking connect that ended at once (loopback can refuse or accept inside the call):
+  // reported as Windows does, by FD_CONNECT with its error.
+  void ConnectEnded(const SockPtr& s, int err) {
+    HWND hwnd;
+    UINT msg;
+    {
+      std::lock_guard<std::mutex> l(m_);
+      if (s->mask == 0) return;
+      s->connected = err == 0;
+      if (err != 0) s->ended = true;
+      if (!(s->mask & FD_CONNECT)) return;
+      hwnd = s->hwnd;
+      msg = s->msg;
+    }
+    PostMessage(hwnd, msg, WPARAM(s->handle), WSAMAKESELECTREPLY(FD_CONNECT, WORD(err)));
+    if (err == 0) Enable(s, FD_WRITE);
+  }
+
   void Forget(const SockPtr& s) { Set(s, nullptr, 0, 0); }
 
   void Stop() {
@@ -494,6 +512,11 @@ int connect(SOCKET h, const sockaddr* name, int namelen) {
   if (s->closed) return Fail(WSAEINTR);
   int r = posixnet::Connect(s->fd, peer->addr, peer->port, s->nonBlocking);
   if (r == -WSAEWOULDBLOCK) TheWatcher().Enable(s.Ptr(), FD_CONNECT | FD_WRITE, true);
+  if (r != -WSAEWOULDBLOCK && s->mask != 0) {
+    // With notifications on, a connect never completes inside the call: the outcome comes as FD_CONNECT.
+    TheWatcher().ConnectEnded(s.Ptr(), r < 0 ? -r : 0);
+    return Fail(WSAEWOULDBLOCK);
+  }
   if (r < 0) return s.Failed(r);
   if (s->closed) return Fail(WSAEINTR);
   s->connected = true;
