@@ -11,7 +11,7 @@ namespace {
 
 class TMdiSubWindow : public QMdiSubWindow {
  public:
-  explicit TMdiSubWindow(HWND owner) : owner_(owner) {
+  TMdiSubWindow() {
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto* inner = new QWidget;
     auto* layout = new QVBoxLayout(inner);
@@ -27,9 +27,6 @@ class TMdiSubWindow : public QMdiSubWindow {
       client->show();
     }
   }
-
- private:
-  HWND owner_;
 };
 
 }  // namespace
@@ -44,7 +41,7 @@ TMDIClient* TMDIChild::GetMDIClient() const {
 }
 
 QWidget* TMDIChild::CreateWidget(QWidget* parentWidget) {
-  auto* sub = new TMdiSubWindow(HWindow);
+  auto* sub = new TMdiSubWindow;
   if (auto* area = qobject_cast<QMdiArea*>(parentWidget)) area->addSubWindow(sub);
   return sub;
 }
