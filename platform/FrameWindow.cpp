@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QShortcut>
 #include <QTimer>
 
 #include "platform/Application.h"
@@ -354,31 +353,53 @@ bool TFrameWindow::ChooseMenuCommand(UINT id) {
   return ::PostMessage(HWindow, WM_COMMAND, id, 0);
 }
 
+namespace {
+
+// The frame's accelerator table: a key pressed anywhere in the frame's window that matches an entry
+// sends the entry's command to the frame, when the command is enabled, before the focus window sees
+// the key (as TranslateAccelerator does).
+class TAcceleratorFilter : public QObject {
+ public:
+  TAcceleratorFilter(QObject* parent, HWND frame, int tableId)
+      : QObject(parent), frame_(frame), table_(tableId) {
+    setObjectName(QStringLiteral("tavrelAccel"));
+    qApp->installEventFilter(this);
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress || !o->isWidgetType() || QApplication::activePopupWidget())
+      return false;
+    auto* f = dynamic_cast<TFrameWindow*>(GetWindowPtr(frame_));
+    if (!f || !f->GetWidget() || static_cast<QWidget*>(o)->window() != f->GetWidget()->window()) return false;
+    auto* ke = static_cast<QKeyEvent*>(e);
+    const Qt::KeyboardModifiers mods =
+        ke->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    for (const TAccelRes& a : FindAccelResource(table_)) {
+      int key = (a.flags & FVIRTKEY) ? QtKeyFromVirtualKey(a.key) : int(a.key);
+      Qt::KeyboardModifiers want;
+      if (a.flags & FCONTROL) want |= Qt::ControlModifier;
+      if (a.flags & FSHIFT) want |= Qt::ShiftModifier;
+      if (a.flags & FALT) want |= Qt::AltModifier;
+      if (!key || key != ke->key() || want != mods) continue;
+      if (CommandEnabled(*f, a.cmd)) ::SendMessage(frame_, WM_COMMAND, MAKELONG(WORD(a.cmd), 1), 0);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  HWND frame_;
+  int table_;
+};
+
+}  // namespace
+
 bool TFrameWindow::SetAccelerators(int accelResId) {
-  std::span<const TAccelRes> table = FindAccelResource(accelResId);
-  if (table.empty()) return false;
+  if (FindAccelResource(accelResId).empty()) return false;
   accelId_ = accelResId;
   QWidget* w = GetWidget();
   if (!w) return true;
-  for (QShortcut* old :
-       w->findChildren<QShortcut*>(QStringLiteral("tavrelAccel"), Qt::FindDirectChildrenOnly))
-    delete old;
-  for (const TAccelRes& a : table) {
-    int key = (a.flags & FVIRTKEY) ? QtKeyFromVirtualKey(a.key) : int(a.key);
-    if (!key) continue;
-    int mods = ((a.flags & FCONTROL) ? int(Qt::ControlModifier) : 0) |
-               ((a.flags & FSHIFT) ? int(Qt::ShiftModifier) : 0) |
-               ((a.flags & FALT) ? int(Qt::AltModifier) : 0);
-    auto* s = new QShortcut(QKeySequence(key | mods), w);
-    s->setObjectName(QStringLiteral("tavrelAccel"));
-    s->setContext(Qt::WindowShortcut);
-    UINT cmd = a.cmd;
-    HWND owner = HWindow;
-    QObject::connect(s, &QShortcut::activated, w, [owner, cmd] {
-      auto* f = dynamic_cast<TFrameWindow*>(GetWindowPtr(owner));
-      if (f && CommandEnabled(*f, cmd)) ::SendMessage(owner, WM_COMMAND, MAKELONG(WORD(cmd), 1), 0);
-    });
-  }
+  delete w->findChild<TAcceleratorFilter*>(QStringLiteral("tavrelAccel"), Qt::FindDirectChildrenOnly);
+  new TAcceleratorFilter(w, HWindow, accelResId);
   return true;
 }
 

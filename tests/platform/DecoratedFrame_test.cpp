@@ -14,6 +14,7 @@
 #include "platform/DropFiles.h"
 #include "platform/Mailer.h"
 #include "platform/StatusBar.h"
+#include "platform/TestInput.h"
 #include "platform/TextGadget.h"
 #include "support/TempRegistry.h"
 
@@ -35,6 +36,7 @@ const TMenuItemRes kMenu[] = {{MF_POPUP, 0, "&File"},
                               {MF_POPUP, 0, "&Help"},
                               {0, CM_TOOL_A, "&A"},
                               kEnd};
+const TAccelRes kAccels[] = {{FVIRTKEY | FCONTROL, 'O', CM_ON}, {FVIRTKEY, VK_F3, CM_OFF}};
 const TStringRes kHints[] = {{CM_ON, "Turns it on\nOn"}, {CM_OFF, "Turns it off\nOff"}};
 const char* const kGlyphRows[] = {"kk", "kk"};
 const TPaletteEntry kGlyphPalette[] = {{'k', RGB(0, 0, 0)}};
@@ -71,10 +73,12 @@ class DecoratedFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     AddMenuResource(kMenuId, kMenu);
+    AddAccelResource(kMenuId, kAccels);
     AddStringResources(kHints);
     AddBitmapResource(CM_ON, kGlyph);
     frame_ = new TTestFrame;
     frame_->AssignMenu(kMenuId);
+    frame_->SetAccelerators(kMenuId);
     app_.SetMainWindow(frame_);
     harbor_ = new THarbor(*frame_);
     frame_->Insert(*harbor_, TDecoratedFrame::Top);
@@ -204,6 +208,17 @@ TEST_F(DecoratedFrameTest, DroppedFilesArriveInOrder) {
   ASSERT_TRUE(DropFilesOnWindow(frame_->HWindow, {"/tmp/a.lnx", "/tmp/b.LNX"}));
   PumpPendingMessages();
   EXPECT_EQ(frame_->dropped, (std::vector<std::string>{"/tmp/a.lnx", "/tmp/b.LNX"}));
+}
+
+TEST_F(DecoratedFrameTest, AcceleratorsSendTheirCommandsWhileEnabled) {
+  EXPECT_FALSE(frame_->SetAccelerators(9799));             // no such table
+  ASSERT_TRUE(PressKey(bar_->HWindow, 'O', false, true));  // from any window of the frame
+  ASSERT_TRUE(PressKey(frame_->HWindow, 'O'));             // without Ctrl it is no accelerator
+  ASSERT_TRUE(PressKey(frame_->HWindow, VK_F3));           // its command is greyed
+  frame_->offEnabled = true;
+  ASSERT_TRUE(PressKey(frame_->HWindow, VK_F3));
+  PumpPendingMessages();
+  EXPECT_EQ(frame_->commands, (std::vector<UINT>{CM_ON, CM_OFF}));
 }
 
 TEST(DropFiles, QueriesAreBoundedAndStaleHandlesRefused) {
