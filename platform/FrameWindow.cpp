@@ -63,6 +63,7 @@ TFrameWidget::TFrameWidget(HWND owner, QWidget* parent) : QMainWindow(parent), o
   main_->addStretch(1);
   main_->addLayout(bottom_);
   setCentralWidget(central);
+  setAttribute(Qt::WA_AlwaysShowToolTips);  // bars tip also while the frame is not the active window
   setProperty("tavrelHwnd", qulonglong(reinterpret_cast<uintptr_t>(owner)));
 }
 
