@@ -190,7 +190,11 @@ TEST_F(WinSockTest, ConnectErrorsAndPeerEndings) {
   ASSERT_EQ(send(c2, "x", 1, 0), 1);
   EXPECT_EQ(recv(c2, &c, 1, 0), 0);
   int rc = 0;
-  for (int i = 0; i < 50 && rc != SOCKET_ERROR; ++i) rc = send(c2, "yyyy", 4, 0);
+  // The peer's reset arrives after the first send: keep sending (bounded) until it has.
+  for (int i = 0; i < 500 && rc != SOCKET_ERROR; ++i) {
+    rc = send(c2, "yyyy", 4, 0);
+    if (rc != SOCKET_ERROR) Sleep(10);
+  }
   EXPECT_EQ(rc, SOCKET_ERROR);
   EXPECT_EQ(WSAGetLastError(), WSAECONNRESET);
 }
