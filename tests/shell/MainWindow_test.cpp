@@ -21,8 +21,8 @@
 #include "platform/View.h"
 #include "platform/WinHelp.h"
 #include "resources/ResourceIds.h"
-#include "shell/StandInDocManager.h"
 #include "shell/QORSecurityManager.h"
+#include "shell/StandInDocManager.h"
 #include "shell/TPlaceHolderWindow.h"
 #include "shell/TStatusMessage.h"
 #include "shell/tav32App.h"
@@ -170,6 +170,11 @@ TEST_F(MainWindowTest, DroppedPageFilesReachTheDocumentManagerInOrder) {
   ASSERT_TRUE(DropFilesOnWindow(app_->MDIClient->GetHandle(), files));
   PumpPendingMessages();
   EXPECT_EQ(app_->GetDocManager()->CreatedDocs(), (std::vector<std::string>{files[0], files[2]}));
+  // dropped on the frame itself (its bars pass drops to it) they reach the application's table too
+  ASSERT_TRUE(DropFilesOnWindow(app_->Toolbar->GetHandle(), {files[2], files[0]}));
+  PumpPendingMessages();
+  EXPECT_EQ(app_->GetDocManager()->CreatedDocs(),
+            (std::vector<std::string>{files[0], files[2], files[2], files[0]}));
 }
 
 class TStandInView : public TView {
