@@ -89,6 +89,50 @@ TEST_F(tav32AppTest, FirstStartWritesEveryDefaultAndASecondStartWritesNothing) {
   EXPECT_EQ(app.RegReadInt("GridSpacing", "Defaults"), -999);
 }
 
+// The lines of one key in the registry file, up to the next key.
+std::string KeyBlock(const std::string& file, const std::string& key) {
+  std::string head = "[" + kRoot + key + "]\n";
+  size_t at = file.find(head);
+  if (at == std::string::npos) return "(no key " + key + ")";
+  at += head.size();
+  size_t end = file.find("\n[", at);
+  return file.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+TEST_F(tav32AppTest, FirstStartDefaultsHaveTheirValuesTypesAndOrder) {
+  { tav32App app; }
+  std::string file = reg.Read();
+  EXPECT_EQ(KeyBlock(file, "Defaults"),
+            "\"EnableMinimiseBox\"=dword:00000001\n"
+            "\"EnableMaximiseBox\"=dword:00000001\n"
+            "\"EnableSysMenu\"=dword:00000001\n"
+            "\"UserCanExit\"=dword:00000001\n"
+            "\"DefaultPage\"=\"default.lnx\"\n"
+            "\"DisplayBGColor\"=dword:00c0c0c0\n"
+            "\"ShowGrid\"=dword:00000001\n"
+            "\"GridSpacing\"=dword:00000064\n"
+            "\"PasteStyle\"=dword:0000000b\n"
+            "\"RoleSelectionPrivs\"=dword:0000001f\n");
+  EXPECT_EQ(KeyBlock(file, "Directories"), "\"WMFDir\"=\"" + DataDir() + "WMF/\"\n\"LNXDir\"=\"" + DataDir() +
+                                               "LNX/\"\n\"BTNDir\"=\"" + DataDir() + "BTN/\"\n");
+  for (int n = 1; n <= 8; ++n) {
+    char key[32], name[16];
+    std::snprintf(key, sizeof key, "Devices\\Device%02d", n);
+    std::snprintf(name, sizeof name, "Device%02d", n);
+    EXPECT_EQ(KeyBlock(file, key), "\"Name\"=\"" + std::string(name) +
+                                       "\"\n"
+                                       "\"Address\"=\"0.0.0.0\"\n"
+                                       "\"Protocol\"=\"camp/tcp\"\n"
+                                       "\"Port\"=\"1505\"\n"
+                                       "\"ScanStart\"=dword:00000190\n"
+                                       "\"ScanLength\"=dword:00000190\n"
+                                       "\"ScanTime\"=dword:00001388\n"
+                                       "\"Timeout\"=dword:00002710\n"
+                                       "\"ScanState\"=dword:00000000\n")
+        << key;
+  }
+}
+
 TEST_F(tav32AppTest, SettingsReadBackExactlyAndRefuseWhatDoesNotFit) {
   tav32App app;
   ASSERT_TRUE(app.RegWriteString("Note", "Test\\Sub", "plant A \\ line 2"));
