@@ -175,7 +175,8 @@ std::unique_ptr<TStreamableBase> ipstream::ReadObjectEntry() {
 
 ifpstream::ifpstream(const std::string& path) {
   std::vector<uint8_t> bytes;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a pipe or device in the page's place is refused instead of waited on.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat st {};
   if (fd < 0) {
     nothingThere_ = errno == ENOENT || errno == ENOTDIR;

@@ -1,6 +1,7 @@
 #include "platform/ObjectStream.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -339,6 +340,12 @@ TEST_F(StreamFiles, ReaderTellsNothingThereFromUnreadable) {
   ifpstream directory(dir);
   EXPECT_TRUE(directory.bad());
   EXPECT_FALSE(directory.NothingThere());
+  // A pipe with no writer is no page: refused at once instead of waiting for a writer.
+  std::string fifo = dir + "/pipe.lnx";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ifpstream pipe(fifo);
+  EXPECT_TRUE(pipe.bad());
+  EXPECT_FALSE(pipe.NothingThere());
 }
 
 TEST_F(StreamFiles, CloseReplacesTheFileWhole) {
