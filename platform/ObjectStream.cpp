@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -290,7 +291,13 @@ bool ofpstream::Close() {
     error_ = "the stream failed";
     return false;
   }
-  std::string temp = path_ + ".~" + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter++);
+  // A page reached through a symbolic link is replaced where it really lives; the link stays.
+  std::string target = path_;
+  if (char* real = ::realpath(path_.c_str(), nullptr)) {
+    target = real;
+    std::free(real);
+  }
+  std::string temp = target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter++);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
     error_ = std::strerror(errno);
@@ -300,15 +307,15 @@ bool ofpstream::Close() {
   struct stat old {};
   int err = 0;
   if (!WriteAll(fd, Bytes().data(), Bytes().size()) || ::fsync(fd) != 0) err = errno ? errno : EIO;
-  if (err == 0 && ::stat(path_.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+  if (err == 0 && ::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
   if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(temp.c_str(), path_.c_str()) != 0) err = errno;
+  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
   if (err != 0) {
     error_ = std::strerror(err);
     ::unlink(temp.c_str());
     failed_ = true;
     return false;
   }
-  SyncDirectoryOf(path_);
+  SyncDirectoryOf(target);
   return true;
 }

@@ -360,6 +360,18 @@ TEST_F(StreamFiles, CloseReplacesTheFileWhole) {
   EXPECT_EQ(is.ReadString(), "new");
 }
 
+TEST_F(StreamFiles, APageBehindALinkIsReplacedWhereItLives) {
+  std::filesystem::create_directory(dir + "/pages");
+  std::string real = dir + "/pages/real.lnx", link = dir + "/link.lnx";
+  std::ofstream(real) << "old contents";
+  std::filesystem::create_symlink(real, link);
+  ofpstream os(link);
+  os.WriteString("new");
+  ASSERT_TRUE(os.Close()) << os.LastError();
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(Slurp(real), std::string(":\x01\x01\0\0\x03\0\0\0new", 12));
+}
+
 TEST_F(StreamFiles, AWriteThatFailsMidwayKeepsTheOldFile) {
   std::string path = dir + "/page.lnx";
   std::ofstream(path) << "old contents";
