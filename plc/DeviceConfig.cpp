@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "shell/tav32App.h"
+
 DeviceConfig::DeviceConfig(int32_t deviceNumber, const std::string& name, const std::string& protocol,
                            const std::string& address, const std::string& port)
     : Name(name),
@@ -26,6 +28,42 @@ void DeviceConfig::Clear() {
   ScanTime = 10;
   Timeout = 0;
   ScanState = 0;
+}
+
+void DeviceConfig::Load() {
+  char section[32];
+  FormatDeviceKey(section, DeviceNumber + 1, sizeof section);
+  tav32App* app = GetTavApp();
+  char text[1024];
+  auto string = [&](const char* name) {
+    return app && app->RegReadString(name, section, text, sizeof text) ? std::string(text) : std::string();
+  };
+  auto number = [&](const char* name) { return app ? app->RegReadInt(name, section) : -999; };
+  Name = string("Name");
+  Protocol = string("Protocol");
+  ScanStart = number("ScanStart");
+  ScanLength = number("ScanLength");
+  ScanState = number("ScanState");
+  Address = string("Address");
+  Port = string("Port");
+  ScanTime = number("ScanTime");
+  Timeout = number("Timeout");
+}
+
+void DeviceConfig::Save() const {
+  tav32App* app = GetTavApp();
+  if (!app) return;
+  char section[32];
+  FormatDeviceKey(section, DeviceNumber + 1, sizeof section);
+  app->RegWriteString("Name", section, Name.c_str());
+  app->RegWriteString("Protocol", section, Protocol.c_str());
+  app->RegWriteInt("ScanStart", section, ScanStart);
+  app->RegWriteInt("ScanLength", section, ScanLength);
+  app->RegWriteInt("ScanState", section, ScanState);
+  app->RegWriteString("Address", section, Address.c_str());
+  app->RegWriteString("Port", section, Port.c_str());
+  app->RegWriteInt("ScanTime", section, ScanTime);
+  app->RegWriteInt("Timeout", section, Timeout);
 }
 
 int FormatDeviceKey(char* buffer, int number, size_t size) {

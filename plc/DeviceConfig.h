@@ -13,6 +13,11 @@ class DeviceConfig {
 
   // Empty strings, ScanStart 1, ScanLength 1, no device number (-1), ScanTime 10, Timeout 0, off-scan.
   void Clear();
+  // Reads the nine values of the device's key through the application object: a string that
+  // cannot be read is empty, a number -999.
+  void Load();
+  // Writes the nine values, creating the key when it is missing.
+  void Save() const;
 
   std::string Name;
   std::string Address;   // host name or dotted IPv4 address

@@ -24,7 +24,7 @@
 #include "resources/Resources.h"
 #include "shell/ContextHelp.h"
 #include "shell/MainWindowBars.h"
-#include "shell/StandInDeviceTable.h"
+#include "plc/QORPLCArray.h"
 #include "shell/StandInDialogs.h"
 #include "shell/StandInDocManager.h"
 #include "shell/QORSecurityManager.h"
@@ -158,7 +158,7 @@ tav32App::~tav32App() {
   MenuDescr = nullptr;
   delete DocManager;
   DocManager = nullptr;
-  delete Devices;  // its devices ended with the main window
+  delete Devices;  // the devices that did not end with the main window go with it
   Devices = nullptr;
   delete Splash;
   Splash = nullptr;

@@ -4,8 +4,8 @@
 
 #include "AppFixture.h"
 #include "platform/Window.h"
-#include "shell/StandInDeviceTable.h"
 #include "shell/tav32App.h"
+#include "support/DeviceTestSupport.h"
 
 namespace {
 
@@ -84,13 +84,15 @@ TEST_F(OwlMainTest, AnExceptionShowsItsTextReturnsMinusOneAndStopsWhatTheRunStar
   for (const Case& c : cases) {
     boxes.clear();
     SetTimer(nullptr, 0, 10, c.tick);
-    int stops = QORPLCArray::StopAllCalls();
+    // one device, stuck on a PLC that never answers, until the run's end stops it
+    TSilentPeer plc;
+    ConfigureDevice(LoopbackDevice("modbus/tcp", plc.Service(), 1, 10, 10, 0));
     EXPECT_EQ(RunOwlMain(), -1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, c.line + "\nDo you want to restart?");
     EXPECT_EQ(boxes[0].caption, kCaption);
     EXPECT_EQ(boxes[0].type, kBoxType);
-    EXPECT_EQ(QORPLCArray::StopAllCalls(), stops + 1);  // the devices were stopped on the way out
+    EXPECT_TRUE(plc.NoConnectionLeftOpen());  // the device was stopped on the way out
     EXPECT_EQ(Splash, nullptr);
     EXPECT_EQ(GetApplicationObject(), nullptr);
   }

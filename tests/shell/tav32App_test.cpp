@@ -11,8 +11,9 @@
 #include "platform/SplashWindow.h"
 #include "platform/TextGadget.h"
 #include "platform/Window.h"
-#include "shell/StandInDeviceTable.h"
+#include "plc/QORPLCArray.h"
 #include "shell/StandInDocManager.h"
+#include "support/DeviceTestSupport.h"
 
 namespace {
 
@@ -272,9 +273,12 @@ TEST_F(tav32AppTest, StartUpShowsItsStepsAndFallsBackForUnreadableDirectories) {
 
 TEST_F(tav32AppTest, ClosingIsRefusedSilentlyOrAsked) {
   tav32App app;
+  // one device that keeps trying to reach its PLC until it is stopped
+  ConfigureDevice(LoopbackDevice("modbus/tcp", RefusingPort(), 1, 10));
   app.InitInstance();
+  ASSERT_NE(app.Devices->GetDevice(0), nullptr);
+  auto stopped = [&] { return app.Devices->GetDevice(0)->GetState() == dsStopped; };
   ASSERT_TRUE(app.RegWriteInt("UserCanExit", "Defaults", 0));
-  int stops = QORPLCArray::StopAllCalls();
   EXPECT_FALSE(app.CanClose());
   EXPECT_TRUE(boxes.empty());
   // the value missing: allowed, after the question
@@ -289,10 +293,10 @@ TEST_F(tav32AppTest, ClosingIsRefusedSilentlyOrAsked) {
   EXPECT_EQ(boxes[0].text, "Are you sure you want to exit ?");
   EXPECT_EQ(boxes[0].caption, "Tavrel for Windows NT");
   EXPECT_EQ(boxes[0].type, MB_YESNO | MB_ICONQUESTION);
-  EXPECT_EQ(QORPLCArray::StopAllCalls(), stops);
+  EXPECT_FALSE(stopped());
   answer = [](const std::string&) { return IDYES; };
   EXPECT_TRUE(app.CanClose());
-  EXPECT_EQ(QORPLCArray::StopAllCalls(), stops + 1);
+  EXPECT_TRUE(stopped());
   // the main window's close goes through the same question
   HWND main = app.GetMainWindow()->GetHandle();
   app.GetMainWindow()->SendMessage(WM_CLOSE);

@@ -1,10 +1,14 @@
 #include "support/DeviceTestSupport.h"
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 
+#include "shell/tav32App.h"
 #include "support/LoopbackListener.h"
 
 TManualClock::TManualClock(DWORD start) : now_(start) {
@@ -126,4 +130,48 @@ int32_t StatusWord(VPLCBase& d, int32_t word) {
   TAccess a = ReadOf(d, mtStatus, word);
   EXPECT_TRUE(a.ok) << "status word " << word;
   return a.value;
+}
+
+TSilentPeer::TSilentPeer() {
+  listen_ = ListenOnLoopback(4, &port_);
+  if (listen_ < 0) throw std::runtime_error("TSilentPeer: listen");
+}
+
+TSilentPeer::~TSilentPeer() {
+  if (conn_ >= 0) close(conn_);
+  close(listen_);
+}
+
+bool TSilentPeer::WaitConnected(DWORD timeoutMs) {
+  if (conn_ >= 0) return true;
+  pollfd p{listen_, POLLIN, 0};
+  if (poll(&p, 1, int(timeoutMs)) <= 0) return false;
+  conn_ = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+  return conn_ >= 0;
+}
+
+bool TSilentPeer::WaitClosed(DWORD timeoutMs) {
+  if (!WaitConnected(timeoutMs)) return false;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  char buf[512];
+  for (;;) {
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{conn_, POLLIN, 0};
+    if (poll(&p, 1, int(left.count())) <= 0) return false;
+    ssize_t n = recv(conn_, buf, sizeof buf, 0);  // requests are read and never answered
+    if (n <= 0) return true;                      // end of stream or reset: closed by the client
+  }
+}
+
+bool TSilentPeer::NoConnectionLeftOpen(DWORD timeoutMs) {
+  if (conn_ < 0 && !WaitConnected(0)) return true;
+  return WaitClosed(timeoutMs);
+}
+
+void ConfigureDevice(const DeviceConfig& record) {
+  if (GetTavApp()) return record.Save();
+  tav32App passing;
+  record.Save();
 }

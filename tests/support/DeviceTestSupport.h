@@ -117,8 +117,32 @@ struct CampRequest {
 };
 std::vector<CampRequest> DecodeCamp(const std::vector<std::string>& frames);
 
+// Writes the device record into the registry through the application object (DeviceConfig::Save),
+// with a passing one, which also writes the first-start defaults, when there is none.
+void ConfigureDevice(const DeviceConfig& record);
+
 // A TCP port on 127.0.0.1 where nothing listens (connects are refused).
 std::string RefusingPort();
+
+// A peer on 127.0.0.1 that accepts connections and never answers, and tells when the client has
+// closed the connection it holds: a device stuck on it can only end by being stopped.
+class TSilentPeer {
+ public:
+  TSilentPeer();
+  ~TSilentPeer();
+  TSilentPeer(const TSilentPeer&) = delete;
+  TSilentPeer& operator=(const TSilentPeer&) = delete;
+  std::string Service() const { return std::to_string(port_); }
+  bool WaitConnected(DWORD timeoutMs = 5000);  // a connection was accepted
+  bool WaitClosed(DWORD timeoutMs = 5000);     // and the client has closed it since
+  // True when no connection made to this peer is still open on the client's side (none made at
+  // all counts too).
+  bool NoConnectionLeftOpen(DWORD timeoutMs = 5000);
+
+ private:
+  int listen_ = -1, conn_ = -1;
+  uint16_t port_ = 0;
+};
 
 // Waits (bounded) until pred is true, delivering messages meanwhile; answers pred's last value.
 bool WaitUntil(const std::function<bool()>& pred, DWORD timeoutMs = 5000);
