@@ -247,15 +247,25 @@ int32_t CTIClient::Receive(camp::Reply* reply) {
   int32_t received = 0;
   while (received < int32_t(sizeof frame_)) {
     lastResult_ = Recv(frame_ + received, int(sizeof frame_) - received, 0);
-    if (lastResult_ == SOCKET_ERROR) return ceSocketError;
+    if (lastResult_ == SOCKET_ERROR) return ReceiveFailed();
     if (lastResult_ == 0) {
       WSASetLastError(WSAECONNRESET);  // closed by the PLC: no call failed to say so
-      return ceSocketError;
+      return ReceiveFailed();
     }
     received += lastResult_;
     if (camp::FindReply(frame_, received, reply)) return 0;
   }
   return ceBadReply;  // the buffer is full and holds no whole reply
+}
+
+// A reply cut short or not come yet may still arrive, and nothing in a CAMP frame tells whose
+// reply it is: the connection is closed (keeping the error number) so that it can never be read
+// as the reply to the next request.
+int32_t CTIClient::ReceiveFailed() {
+  int error = WSAGetLastError();
+  Close();
+  WSASetLastError(error);
+  return ceSocketError;
 }
 
 int32_t CTIClient::OnSocketEvent(QORResults& results, int32_t* result, int32_t, LPARAM notification) {

@@ -83,6 +83,7 @@ class CTIClient : public QORClient {
   // the bytes sent (asynchronous) or 0 with *reply set.
   int32_t Exchange(int32_t length, int32_t async, camp::Reply* reply);
   int32_t Receive(camp::Reply* reply);
+  int32_t ReceiveFailed();  // closes the connection; ceSocketError
   void DiscardUnread();
 
   char frame_[camp::FrameSize];

@@ -263,9 +263,16 @@ CampServer::Script Sending(std::string reply) {
 // The client on a real connection to the CAMP test peer.
 class CTIClientTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(client_.Connect("127.0.0.1", server_.Service().c_str()), 0);
-    DWORD ms = 2000;  // a failing test ends instead of hanging
+  void SetUp() override { ASSERT_TRUE(Connect()); }
+  // A failing test ends instead of hanging; a reply that is due never comes near the time-out,
+  // even on a loaded machine.
+  bool Connect(DWORD timeoutMs = 5000) {
+    client_.Close();
+    if (client_.Connect("127.0.0.1", server_.Service().c_str()) != 0) return false;
+    SetTimeOut(timeoutMs);
+    return true;
+  }
+  void SetTimeOut(DWORD ms) {
     client_.SetSockOpt(SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
   }
   void TearDown() override { EXPECT_EQ(server_.BadRequests(), 0) << "a request with a wrong length or sum"; }
@@ -428,19 +435,51 @@ TEST_F(CTIClientTest, BytesAroundTheReplyAreNotPartOfIt) {
   }
 }
 
-TEST_F(CTIClientTest, SilenceAndAClosedConnectionAreSocketErrors) {
-  DWORD ms = 100;
-  client_.SetSockOpt(SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
+// A request whose reply did not come whole ends its connection: the rest may still arrive.
+TEST_F(CTIClientTest, SilenceAndAClosedConnectionAreSocketErrorsThatEndTheConnection) {
+  SetTimeOut(100);
   server_.Push(Doing(CampServer::Action::Silence));
   EXPECT_EQ(Read(0x10, 1), ceSocketError);
   EXPECT_EQ(WSAGetLastError(), WSAETIMEDOUT);
   EXPECT_EQ(Element(0), 0x5A5A);
+  EXPECT_EQ(client_.Socket(), INVALID_SOCKET);
+  EXPECT_EQ(Read(0x10, 1), ceSocketError);  // no socket
+
+  ASSERT_TRUE(Connect(100));
+  server_.Push(Sending("[0400000000"));  // half a reply, then silence
+  EXPECT_EQ(Read(0x10, 1), ceSocketError);
+  EXPECT_EQ(WSAGetLastError(), WSAETIMEDOUT);
+  EXPECT_EQ(client_.Socket(), INVALID_SOCKET);
+
+  ASSERT_TRUE(Connect());
   server_.Push(Doing(CampServer::Action::Close));
   EXPECT_EQ(Read(0x10, 1), ceSocketError);
   EXPECT_EQ(WSAGetLastError(), WSAECONNRESET);  // a code that makes the device reconnect
   EXPECT_EQ(Element(0), 0x5A5A);
-  client_.Close();
-  EXPECT_EQ(Read(0x10, 1), ceSocketError);  // no socket
+  EXPECT_EQ(client_.Socket(), INVALID_SOCKET);
+
+  ASSERT_TRUE(Connect());
+  server_.SetRegister(0x10, 0x0123);
+  EXPECT_EQ(Read(0x10, 1), 1);
+  EXPECT_EQ(Element(0), 0x0123);
+}
+
+// Nothing in a CAMP reply says which request it answers: a reply that comes after its request
+// gave up must never be taken for the reply to the next one.
+TEST_F(CTIClientTest, AReplyThatComesAfterItsRequestGaveUpIsNeverTakenForTheNext) {
+  SetTimeOut(100);
+  server_.SetRegister(0x10, 0x1234);
+  server_.Push(Doing(CampServer::Action::Silence));
+  EXPECT_EQ(Read(0x10, 1), ceSocketError);
+  // the peer answers the first request late, just ahead of its answer to the second
+  CampServer::Script late;
+  late.before = CampServer::Frame(
+      "04000000001001"
+      "6666");
+  server_.Push(late);
+  SetTimeOut(5000);
+  EXPECT_NE(Read(0x10, 1), 1);
+  EXPECT_EQ(Element(0), 0x5A5A);
 }
 
 TEST_F(CTIClientTest, AsynchronousReadIsAnsweredThroughTheSocketEvent) {
