@@ -8,28 +8,28 @@
 #include "platform/WinSock.h"
 #include "support/BlackHole.h"
 #include "support/ScriptServer.h"
+#include "support/ThreadProbe.h"
 #include "support/WinSockFixture.h"
 
 namespace {
 
 class WinSockCloseTest : public WinSockFixture {
  protected:
-  // Runs call on another thread, closes s once the call has begun, and returns the call's result
-  // and error number.
+  // Runs call on another thread, closes s once the call is blocked in the kernel (in the system
+  // call `blocking`), and returns the call's result and error number.
   template <typename Call>
-  std::pair<int, int> CloseDuring(SOCKET s, Call call) {
-    std::atomic<bool> started{false};
+  std::pair<int, int> CloseDuring(SOCKET s, BlockingCall blocking, Call call) {
+    std::atomic<int32_t> tid{0};
     std::pair<int, int> out{0, 0};
     TEventSemaphore done(true, false);
     std::thread t([&] {
-      started = true;
+      tid = CurrentThreadId();
       out.first = call();
       out.second = WSAGetLastError();
       done.Set();
     });
-    while (!started) std::this_thread::yield();
-    // The call may not have entered the kernel yet; the close must end it either way.
-    EXPECT_EQ(WaitFor(done, 20), WAIT_TIMEOUT);
+    while (tid == 0) std::this_thread::yield();
+    EXPECT_TRUE(WaitUntilBlockedIn(tid, blocking));
     EXPECT_EQ(closesocket(s), 0);
     EXPECT_EQ(WaitFor(done, 5000), WAIT_OBJECT_0);
     t.join();
@@ -45,7 +45,7 @@ TEST_F(WinSockCloseTest, CloseWakesABlockedReceive) {
     SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in sa = LoopbackAddress(silent.Port());
     ASSERT_EQ(connect(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
-    auto r = CloseDuring(s, [s] {
+    auto r = CloseDuring(s, BlockingCall::Receive, [s] {
       char c;
       return recv(s, &c, 1, 0);
     });
@@ -58,7 +58,7 @@ TEST_F(WinSockCloseTest, CloseWakesABlockedConnect) {
   BlackHole hole;
   ASSERT_TRUE(hole.Ready());
   SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
-  auto r = CloseDuring(s, [&] {
+  auto r = CloseDuring(s, BlockingCall::Poll, [&] {
     sockaddr_in sa = LoopbackAddress(hole.Port());
     return connect(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
   });
@@ -71,7 +71,8 @@ TEST_F(WinSockCloseTest, CloseWakesABlockedAccept) {
   sockaddr_in sa = LoopbackAddress(0);
   ASSERT_EQ(bind(l, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
   ASSERT_EQ(listen(l, 1), 0);
-  auto r = CloseDuring(l, [l] { return accept(l, nullptr, nullptr) == INVALID_SOCKET ? SOCKET_ERROR : 0; });
+  auto r = CloseDuring(l, BlockingCall::Accept,
+                       [l] { return accept(l, nullptr, nullptr) == INVALID_SOCKET ? SOCKET_ERROR : 0; });
   EXPECT_EQ(r.first, SOCKET_ERROR);
   EXPECT_EQ(r.second, WSAEINTR);
 }
