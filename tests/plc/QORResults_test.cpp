@@ -79,15 +79,19 @@ TEST_F(QORResultsTest, ViewsShareOneLittleEndianBlock) {
   EXPECT_EQ(uint32_t(hi), uint32_t(bits >> 32));
 }
 
-// Stores and loads at the given indices through one view: nothing may change.
+// Stores and loads at the given indices through one view: nothing may change. The value stored
+// differs from the variable loaded into, so a store and a load that both reached memory show.
 template <typename T>
 void ExpectIgnored(QORResults& r, void (QORResults::*set)(const T*, int32_t),
                    void (QORResults::*get)(T*, int32_t) const, std::initializer_list<int32_t> bad) {
   for (int32_t i : bad) {
     T v = T(5);
-    (r.*set)(&v, i);
     (r.*get)(&v, i);
-    EXPECT_EQ(v, T(5)) << "index " << i;
+    EXPECT_EQ(v, T(5)) << "load, index " << i;
+    T w = T(6);
+    (r.*set)(&w, i);
+    (r.*get)(&v, i);
+    EXPECT_EQ(v, T(5)) << "store and load, index " << i;
   }
 }
 
