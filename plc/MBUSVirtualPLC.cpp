@@ -306,7 +306,7 @@ bool TPolledPLC::Accessible() const {
 
 bool TPolledPLC::InWindow(int64_t address) {
   int64_t start = scanStart_;
-  return address >= start && address < start + scanLength_;
+  return address >= start && address < start + scanLength_ && address <= INT32_MAX;
 }
 
 bool TPolledPLC::Queue(int32_t address, int32_t value) {

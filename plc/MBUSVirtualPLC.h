@@ -149,8 +149,8 @@ class TPolledPLC : public VPLCBase {
   // "all its timers".
   UINT_PTR TimerId() const { return UINT_PTR(timerNumber_) + 1; }
 
-  bool Accessible() const;  // Running or ProtocolError
-  bool InWindow(int64_t address);
+  bool Accessible() const;         // Running or ProtocolError
+  bool InWindow(int64_t address);  // also false past INT32_MAX, the last register address
   // Queues the writes under the write lock, while the device is accessible.
   bool Queue(int32_t address, int32_t value);
   bool Queue32(int32_t address, uint32_t bits);

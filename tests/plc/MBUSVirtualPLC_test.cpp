@@ -248,6 +248,17 @@ TEST_F(MBUSVirtualPLCTest, BitWritesStartFromWritesNotYetReadBack) {
   }
 }
 
+// Register addresses end at INT32_MAX: a window reaching it holds no 32-bit value starting there.
+TEST_F(MBUSVirtualPLCTest, ThirtyTwoBitAccessAtTheLastRegisterAddressFails) {
+  ModbusFaultServer plc;
+  auto d = Connected(LoopbackDevice("modbus/tcp", plc.Service(), INT32_MAX - 4, 10));
+  EXPECT_FALSE(WriteOf(*d, mtAnalog32, INT32_MAX, 1));
+  EXPECT_FALSE(WriteOf(*d, mtIEEEFloat, INT32_MAX, 1));
+  EXPECT_FALSE(ReadOf(*d, mtAnalog32, INT32_MAX).ok);
+  EXPECT_TRUE(WriteOf(*d, mtAnalog32, INT32_MAX - 1, 1));
+  EXPECT_TRUE(WriteOf(*d, mtAnalog16, INT32_MAX, 1));
+}
+
 TEST_F(MBUSVirtualPLCTest, ProtocolErrorsKeepTheConnectionAndCountWithTheirCode) {
   struct Case {
     const char* what;
