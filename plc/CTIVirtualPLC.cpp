@@ -3,4 +3,4 @@
 #include "plc/CTIClient.h"
 
 CTIVirtualPLC::CTIVirtualPLC(TWindow* parent, const DeviceConfig& config)
-    : TPolledPLC(parent, config, BlockSize, MakeClient<CTIClient>) {}
+    : TPolledPLC(parent, config, BlockSize, MakeClient<CTIClient>, true) {}

@@ -103,7 +103,7 @@ DEFINE_RESPONSE_TABLE1(TPolledPLC, VPLCBase)
 EV_MESSAGE(WM_SOCKETNOTIFY, EvSocketNotify), EV_WM_TIMER, END_RESPONSE_TABLE;
 
 TPolledPLC::TPolledPLC(TWindow* parent, const DeviceConfig& config, int32_t blockSize,
-                       TClientFactory makeClient)
+                       TClientFactory makeClient, bool signedRegisters)
     : VPLCBase(parent),
       cache_(config.ScanStart, Bounded(config.ScanLength, 0, MaxScanLength)),
       name_(config.Name),
@@ -118,6 +118,7 @@ TPolledPLC::TPolledPLC(TWindow* parent, const DeviceConfig& config, int32_t bloc
       scanTime_(std::max(config.ScanTime, MinScanTime)),
       timeout_(std::max(config.Timeout, 0)),
       blockSize_(blockSize),
+      signedRegisters_(signedRegisters),
       client_(makeClient(GetHandle())),
       buffer_(blockSize * int32_t(sizeof(int32_t)), 1) {
   SetCaption(name_.c_str());
@@ -309,6 +310,10 @@ bool TPolledPLC::InWindow(int64_t address) {
   return address >= start && address < start + scanLength_ && address <= INT32_MAX;
 }
 
+int32_t TPolledPLC::RegisterValue(int32_t value) const {
+  return signedRegisters_ ? int32_t(int16_t(uint16_t(value))) : (value & 0xFFFF);
+}
+
 bool TPolledPLC::Queue(int32_t address, int32_t value) {
   TCriticalSection::Lock lock(WriteLock);
   if (!Accessible()) return false;
@@ -415,6 +420,7 @@ bool TPolledPLC::WriteBit(TMemoryType type, int32_t address, uint8_t bit, QORRes
       TCriticalSection::Lock inner(ReadLock);
       if (!cache_.Latest(address, value)) return false;
     }
+    value = RegisterValue(value);  // a written value may carry bits the PLC never holds
     int32_t mask = int32_t(1u << bit);
     value = *results.GetLongPtr(0) != 0 ? (value | mask) : (value & ~mask);
     queue_.Append(address, value);
@@ -463,4 +469,4 @@ std::string TPolledPLC::GetName() {
 // MBUSVirtualPLC
 
 MBUSVirtualPLC::MBUSVirtualPLC(TWindow* parent, const DeviceConfig& config)
-    : TPolledPLC(parent, config, BlockSize, MakeClient<MBusTCP>) {}
+    : TPolledPLC(parent, config, BlockSize, MakeClient<MBusTCP>, false) {}

@@ -129,7 +129,9 @@ class TPolledPLC : public VPLCBase {
   static std::unique_ptr<QORClient> MakeClient(HWND window) {
     return std::make_unique<Client>(window, WM_SOCKETNOTIFY, WORD(0x0101));
   }
-  TPolledPLC(TWindow* parent, const DeviceConfig& config, int32_t blockSize, TClientFactory makeClient);
+  // signedRegisters: the client stores registers as -32768..32767 (else 0..65535).
+  TPolledPLC(TWindow* parent, const DeviceConfig& config, int32_t blockSize, TClientFactory makeClient,
+             bool signedRegisters);
 
   void CancelCalls() override;
   LRESULT EvSocketNotify(WPARAM wParam, LPARAM lParam);
@@ -151,6 +153,9 @@ class TPolledPLC : public VPLCBase {
 
   bool Accessible() const;         // Running or ProtocolError
   bool InWindow(int64_t address);  // also false past INT32_MAX, the last register address
+  // A value as the register holds it once sent (the client sends its low 16 bits), in the form the
+  // cache holds registers.
+  int32_t RegisterValue(int32_t value) const;
   // Queues the writes under the write lock, while the device is accessible.
   bool Queue(int32_t address, int32_t value);
   bool Queue32(int32_t address, uint32_t bits);
@@ -167,6 +172,7 @@ class TPolledPLC : public VPLCBase {
   const int32_t scanTime_;
   const int32_t timeout_;
   const int32_t blockSize_;
+  const bool signedRegisters_;
 
   std::unique_ptr<QORClient> client_;
   QORResults buffer_;

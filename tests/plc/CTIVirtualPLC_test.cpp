@@ -86,6 +86,22 @@ TEST_F(CTIVirtualPLCTest, WritesSendOneWordEachAfterTheScan) {
   EXPECT_EQ(StatusWord(*d, TDeviceStatistics::GoodTransactions), 7);
 }
 
+// A bit write over a queued or acknowledged value gives the signed register the PLC will hold.
+TEST_F(CTIVirtualPLCTest, BitWritesOverWrittenValuesGiveSignedRegisters) {
+  CampServer plc;
+  auto d = Connected(LoopbackDevice("camp/tcp", plc.Service(), 10, 5));
+  ScanNow(*d);
+  ASSERT_TRUE(WriteOf(*d, mtAnalog16, 11, 0xFFFF));
+  EXPECT_EQ(WriteBitOf(*d, mtDigital, 11, 0, 0).value, -2);  // queued
+  ASSERT_TRUE(WriteOf(*d, mtAnalog16, 12, 0x18001));
+  d->Step();
+  EXPECT_EQ(WriteBitOf(*d, mtDigital, 12, 1, 1).value, -32765);  // acknowledged
+  d->Step();
+  ScanNow(*d);
+  EXPECT_EQ(ReadOf(*d, mtAnalog16, 11).value, -2);
+  EXPECT_EQ(ReadOf(*d, mtAnalog16, 12).value, -32765);
+}
+
 TEST_F(CTIVirtualPLCTest, ErrorRepliesAndClosedConnectionsDriveTheStates) {
   CampServer plc;
   plc.SetRegister(1, 5);

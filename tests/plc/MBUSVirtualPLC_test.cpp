@@ -248,6 +248,23 @@ TEST_F(MBUSVirtualPLCTest, BitWritesStartFromWritesNotYetReadBack) {
   }
 }
 
+// A bit write that starts from a queued or acknowledged value starts from the register as the PLC
+// holds it (0 to 65535), the same as from a scanned one.
+TEST_F(MBUSVirtualPLCTest, BitWritesOverWrittenValuesGiveRegisterValues) {
+  ModbusFaultServer plc;
+  auto d = Connected(LoopbackDevice("modbus/tcp", plc.Service(), 1, 10));
+  ScanNow(*d);
+  ASSERT_TRUE(WriteOf(*d, mtAnalog16, 5, -1));
+  EXPECT_EQ(WriteBitOf(*d, mtDigital, 5, 0, 0).value, 0xFFFE);  // queued
+  ASSERT_TRUE(WriteOf(*d, mtAnalog16, 6, 0x12345));
+  d->Step();
+  EXPECT_EQ(WriteBitOf(*d, mtDigital, 6, 15, 1).value, 0xA345);  // acknowledged
+  d->Step();
+  ScanNow(*d);
+  EXPECT_EQ(ReadOf(*d, mtAnalog16, 5).value, 0xFFFE);
+  EXPECT_EQ(ReadOf(*d, mtAnalog16, 6).value, 0xA345);
+}
+
 // Register addresses end at INT32_MAX: a window reaching it holds no 32-bit value starting there.
 TEST_F(MBUSVirtualPLCTest, ThirtyTwoBitAccessAtTheLastRegisterAddressFails) {
   ModbusFaultServer plc;
