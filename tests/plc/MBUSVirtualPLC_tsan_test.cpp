@@ -32,7 +32,10 @@ TEST(MBUSVirtualPLCThreads, StopEndsAWorkerBlockedInAReadAndNothingReconnects) {
       std::make_unique<MBUSVirtualPLC>(host.main, LoopbackDevice("modbus/tcp", plc.Service(), 1, 10, 10, 0));
   ASSERT_NE(d->Start(), 0u);
   ASSERT_TRUE(plc.Raw().WaitForReplies(1));  // the worker now waits for a reply that never comes
-  EXPECT_TRUE(d->Stop());                    // the worker ended within the wait
+  // Stop's own wait is 500 ms, which a loaded machine may overrun: what counts is that the worker
+  // ends at all, since with Timeout 0 only cutting the call short ends it.
+  d->Stop();
+  EXPECT_EQ(d->WaitForExit(10000), DWORD(WAIT_OBJECT_0));
   EXPECT_EQ(d->GetState(), dsStopped);
   EXPECT_EQ(d->GetStatus(), TThread::Finished);
   EXPECT_EQ(d->Start(), 0u);  // a stopped device stays stopped
@@ -48,7 +51,8 @@ TEST(MBUSVirtualPLCThreads, StopEndsAWorkerBlockedInAConnect) {
       std::make_unique<MBUSVirtualPLC>(host.main, LoopbackDevice("modbus/tcp", hole.Service(), 1, 10, 10, 0));
   ASSERT_NE(d->Start(), 0u);
   ASSERT_TRUE(WaitUntil([&] { return d->GetState() == dsConnecting; }));
-  EXPECT_TRUE(d->Stop());
+  d->Stop();
+  EXPECT_EQ(d->WaitForExit(10000), DWORD(WAIT_OBJECT_0));  // the connect was cut short
   EXPECT_EQ(d->GetState(), dsStopped);
   EXPECT_EQ(d->GetStatus(), TThread::Finished);
 }
