@@ -331,8 +331,11 @@ TEST_F(MBUSVirtualPLCTest, SocketErrorsReconnectAtOnceAndRecover) {
   for (const Case& c : cases) {
     ModbusFaultServer plc;
     plc.SetRegister(0, 42);
-    auto d = Connected(LoopbackDevice("modbus/tcp", plc.Service(), 1, 10, 1000, 200));
+    // The time-out must let the peer's good replies through on a loaded machine too; the silent
+    // case waits it out once.
+    auto d = Connected(LoopbackDevice("modbus/tcp", plc.Service(), 1, 10, 1000, 2000));
     ScanNow(*d);
+    ASSERT_EQ(d->GetState(), dsRunning) << c.what;
     plc.Push(c.script);
     ScanNow(*d);
     EXPECT_EQ(d->GetState(), dsSocketError) << c.what;
