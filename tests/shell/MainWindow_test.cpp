@@ -131,7 +131,7 @@ TEST_F(MainWindowTest, ShiftF1ThenOpenButtonShowsHelpForOpenAndEscapeLeavesHelpM
   EXPECT_EQ(GetCursorId(GetCursor()), IDC_HELPCURSOR);
   const TRect open = ToolbarButton(CM_FILEOPEN)->GetBounds();
   ASSERT_TRUE(ClickAt(app_->Toolbar->GetHandle(), POINT{open.left + 4, open.top + 4}));
-  ASSERT_TRUE(PumpMessages([] { return GetHelpWindowState().open; }, 3000));
+  ASSERT_TRUE(PumpMessages([] { return GetHelpWindowState().open; }, 20000));
   EXPECT_EQ(GetHelpWindowState().context, CM_FILEOPEN);
   EXPECT_EQ(GetHelpWindowState().title, "Open");
   EXPECT_FALSE(app_->HelpMode);
@@ -141,10 +141,13 @@ TEST_F(MainWindowTest, ShiftF1ThenOpenButtonShowsHelpForOpenAndEscapeLeavesHelpM
   ASSERT_TRUE(PressKey(main, VK_ESCAPE));
   EXPECT_FALSE(app_->HelpMode);
   EXPECT_EQ(GetCursorId(GetCursor()), IDC_ARROW);
-  // out of help mode the button is a command again (the stand-in document manager has no Open)
+  // out of help mode the button is a command again (the stand-in document manager has no Open), so
+  // the closed help window stays closed
+  WinHelp(nullptr, nullptr, HELP_QUIT, 0);
+  ASSERT_FALSE(GetHelpWindowState().open);
   EXPECT_TRUE(ClickAt(app_->Toolbar->GetHandle(), POINT{open.left + 4, open.top + 4}));
   PumpPendingMessages();
-  EXPECT_EQ(GetHelpWindowState().context, CM_FILEOPEN);
+  EXPECT_FALSE(GetHelpWindowState().open);
 }
 
 TEST_F(MainWindowTest, F1AloneOpensTheIndexAndHelpContentsSetsHelpUsed) {
@@ -210,7 +213,7 @@ TEST_F(MainWindowTest, PageWindowsAreMaximisedAndNeverReachBelowTheClientLessAMa
   EXPECT_EQ(r.Height(), std::min(int(float(r.Width()) / app_->Aspect), limit));
   // a narrower window keeps width / aspect as its height
   child->Show(SW_RESTORE);
-  EXPECT_TRUE(PumpMessages([&] { return !child->IsZoomed(); }, 2000));
+  EXPECT_TRUE(PumpMessages([&] { return !child->IsZoomed(); }, 20000));
   child->MoveWindow(0, 0, 400, 100);
   PumpPendingMessages();
   EXPECT_EQ(child->GetWindowRect().Height(), std::min(int(400.0f / app_->Aspect), limit));

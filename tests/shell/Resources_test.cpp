@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "platform/Messages.h"
 #include "resources/ResourceIds.h"
 #include "resources/Resources.h"
 
@@ -64,6 +65,55 @@ TEST(ProgramResources, MainMenusHaveTheirPopupsAndMergeGroups) {
   EXPECT_FALSE(sdi.commands.count(CM_VIEWCREATE));
 }
 
+// A menu resource as text: "Title{id text, ...}" per popup, "-" for a separator, "(g)" after a
+// greyed item, "|" for a group separator between popups.
+std::string Render(std::span<const TMenuItemRes> items) {
+  std::string out;
+  int depth = 0;
+  for (const TMenuItemRes& it : items) {
+    if (it.flags & MF_END) {
+      --depth;
+      out += "}";
+      continue;
+    }
+    if (!out.empty() && out.back() != '{') out += depth ? ", " : " ";
+    if (it.flags & MF_POPUP) {
+      out += std::string(it.text) + "{";
+      ++depth;
+    } else if (it.flags & MF_SEPARATOR) {
+      out += depth ? "-" : "|";
+    } else {
+      out += std::to_string(it.id) + " " + it.text + ((it.flags & MF_GRAYED) ? "(g)" : "");
+    }
+  }
+  return out;
+}
+
+TEST(ProgramResources, MainMenusItemByItem) {
+  InstallResources();
+  const std::string file =
+      "&File{24331 &New, 24332 &Open..., 24339 &Close, -, %NEWDEFAULT24333 &Save(g), 24334 Save &As...(g), "
+      "-, "
+      "24444 &Export..., -, 24337 &Print..., 24336 P&rinter Setup..., -, 24345 %SEND(g), -, "
+      "24310 E&xit\tAlt+F4} | | | ";
+  const std::string tools = "&Tools{32600 &Configure Tools..., -}";
+  const std::string help = "&Help{2001 &Contents, 2002 &Using help, -, 2009 &About...}";
+  auto fill = [](std::string s, const char* newDefault, const char* send) {
+    s.replace(s.find("%NEWDEFAULT"), 11, newDefault);
+    s.replace(s.find("%SEND"), 5, send);
+    return s;
+  };
+  EXPECT_EQ(Render(FindMenuResource(IDM_MDIMAIN)),
+            fill(file, "8980 New Default, -, ", "Sen&d...") +
+                "&Configure{32481 &System Configuration...\tCtrl+S} | " + tools +
+                " &Window{24361 &Cascade, 24362 &Tile, 24364 Arrange &Icons, 24365 C&lose All, "
+                "24341 Run/Edit &View} " +
+                help);
+  EXPECT_EQ(
+      Render(FindMenuResource(IDM_SDIMAIN)),
+      fill(file, "", "Se&nd...") + "&Configure{32481 &System Configuration...} | " + tools + " " + help);
+}
+
 TEST(ProgramResources, EveryBarButtonHasAGlyphAndAHintWithToolTip) {
   InstallResources();
   std::vector<UINT> ids(std::begin(kToolbarIds), std::end(kToolbarIds));
@@ -104,6 +154,9 @@ TEST(ProgramResources, AcceleratorsOfTheMultiDocumentFrame) {
   EXPECT_EQ(table[0].cmd, CM_SYSTEMCONFIG);
   EXPECT_EQ(table[0].key, 'S');
   EXPECT_EQ(table[0].flags, FVIRTKEY | FCONTROL);
+  EXPECT_EQ(table[1].cmd, CM_EDITFINDNEXT);
+  EXPECT_EQ(table[1].key, VK_F3);
+  EXPECT_EQ(table[1].flags, FVIRTKEY);
   EXPECT_TRUE(FindAccelResource(IDM_SDIMAIN).empty());
 }
 
