@@ -279,7 +279,10 @@ void TPolledPLC::HandleProtocolError() {
 }
 
 void TPolledPLC::SocketFailure() {
-  lastSocketError_ = WSAGetLastError();
+  int32_t error = WSAGetLastError();
+  // The writes after a scan that lost the connection fail over a socket the client has closed
+  // (WSAENOTSOCK): the error kept is the one that lost it.
+  if (GetState() != dsSocketError) lastSocketError_ = error;
   Transition(dsSocketError);
 }
 

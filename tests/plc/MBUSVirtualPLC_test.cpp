@@ -354,6 +354,21 @@ TEST_F(MBUSVirtualPLCTest, SocketErrorsReconnectAtOnceAndRecover) {
   }
 }
 
+// The writes that follow a scan cut off by the PLC fail too, over the connection that is gone:
+// the error the statistics keep is still the one that ended the connection.
+TEST_F(MBUSVirtualPLCTest, WritesAfterALostConnectionKeepItsError) {
+  ModbusFaultServer plc;
+  auto d = Connected(LoopbackDevice("modbus/tcp", plc.Service(), 1, 10));
+  ScanNow(*d);
+  ASSERT_TRUE(WriteOf(*d, mtAnalog16, 1, 5));
+  plc.Push({[](const std::string&) { return std::string(); }, {}, ScriptServer::After::Reset});
+  ScanNow(*d);
+  EXPECT_EQ(d->GetState(), dsSocketError);
+  d->Step();
+  EXPECT_EQ(d->GetState(), dsRunning);
+  EXPECT_EQ(StatusWord(*d, TDeviceStatistics::LastSocketError), WSAECONNRESET);
+}
+
 TEST_F(MBUSVirtualPLCTest, SocketErrorWeightFollowsRefusedConnectsAndRecovery) {
   ModbusFaultServer plc;
   plc.SetRegister(0, 42);
