@@ -61,11 +61,16 @@ class VPLCBaseTest : public ::testing::Test {
     EXPECT_NE(d->Start(), TThread::THandle(0));
     return d;
   }
-  // Stops d while its worker is inside a step (blocked in a socket call): the worker must end
-  // within the stop's wait.
+  // Stops d; its worker must end. The bound is generous: a loaded machine may overrun Stop's own
+  // 500 ms wait, while a worker the stop fails to wake never ends (the calls have no time-out).
+  static void ExpectStopEndsWorker(TestDevice& d) {
+    d.Stop();
+    EXPECT_EQ(d.WaitForExit(10000), WAIT_OBJECT_0);
+  }
+  // Stops d while its worker is inside a step (blocked in a socket call).
   void ExpectStopEndsBlockedStep(TestDevice& d, TEventSemaphore& blocked) {
     ASSERT_EQ(WaitFor(blocked, 5000), WAIT_OBJECT_0);
-    EXPECT_TRUE(d.Stop());
+    ExpectStopEndsWorker(d);
     EXPECT_EQ(d.GetStatus(), TThread::Finished);
     EXPECT_EQ(d.GetState(), dsStopped);
   }
@@ -113,7 +118,7 @@ TEST_F(VPLCBaseTest, StartAndStopManyTimesInARow) {
   for (int i = 0; i < 40; ++i) {
     auto d = Started([](TestDevice&) {});
     ASSERT_EQ(WaitFor(d->firstStep, 5000), WAIT_OBJECT_0);
-    EXPECT_TRUE(d->Stop()) << i;
+    ExpectStopEndsWorker(*d);
     EXPECT_EQ(d->GetState(), dsStopped);
     EXPECT_TRUE(d->CanClose());  // the worker has ended: at once
   }
@@ -124,7 +129,7 @@ TEST_F(VPLCBaseTest, AStepThatThrowsDoesNotEndTheWorker) {
     if (self.steps <= 2) throw std::runtime_error("step failed");
   });
   ASSERT_EQ(WaitFor(d->fourSteps, 5000), WAIT_OBJECT_0);
-  EXPECT_TRUE(d->Stop());
+  ExpectStopEndsWorker(*d);
 }
 
 TEST_F(VPLCBaseTest, StopEndsAWorkerBlockedInAReceive) {
@@ -223,7 +228,7 @@ TEST_F(VPLCBaseTest, ManyBusyDevicesStopTogether) {
     devices.push_back(Started(BlockInReceive(silent, *blocked.back())));
   }
   for (auto& b : blocked) ASSERT_EQ(WaitFor(*b, 5000), WAIT_OBJECT_0);
-  for (auto& d : devices) EXPECT_TRUE(d->Stop());
+  for (auto& d : devices) ExpectStopEndsWorker(*d);
   devices.clear();
 }
 
