@@ -36,7 +36,8 @@ TStatusPanes AddStatusBarGadgets(TStatusBar& bar, TTextGadget& messagePane) {
   bar.Insert(*new TSeparatorGadget);
   bar.Insert(messagePane);
   bar.Insert(*new TSeparatorGadget);
-  panes.runState = new TTextGadget(0, TGadget::Recessed, TTextGadget::Right, 6);
+  // "Starting..." must fit as well as "Running" and "Offscan"
+  panes.runState = new TTextGadget(0, TGadget::Recessed, TTextGadget::Right, 11);
   bar.Insert(*panes.runState);
   return panes;
 }

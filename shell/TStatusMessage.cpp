@@ -1,5 +1,8 @@
 #include "shell/TStatusMessage.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/MessageBox.h"
 #include "shell/Timer.h"
 
@@ -48,6 +51,13 @@ const char* StatusCodeText(TStatusCode code) {
     default:
       return "Undefined Error";
   }
+}
+
+unsigned LongestStatusTextLength() {
+  size_t longest = 0;
+  for (TStatusCode code = 0; code <= 18; ++code)
+    longest = std::max(longest, std::strlen(StatusCodeText(code)));
+  return unsigned(longest);
 }
 
 TStatusMessage::TStatusMessage(int id, TBorderStyle border, TAlign align, unsigned numChars, const char* text)

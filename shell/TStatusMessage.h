@@ -13,6 +13,8 @@ constexpr UINT WM_STATUSERROR = WM_USER + 6;
 
 // The text shown for a code: "" for 0, "Undefined Error" for a code without a text of its own.
 const char* StatusCodeText(TStatusCode code);
+// Characters the pane needs to show every code's text whole.
+unsigned LongestStatusTextLength();
 
 class TStatusMessage : public TTextGadget {
  public:

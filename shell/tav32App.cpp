@@ -437,7 +437,8 @@ void tav32App::BuildToolbar(TDockableControlBar& toolbar) {
 
 void tav32App::BuildStatusBar(TDecoratedFrame& frame) {
   StatusBar = new TStatusBar(&frame, TGadget::Recessed);
-  StatusMessagePane = new TStatusMessage(0, TGadget::Recessed, TTextGadget::Left, 18);
+  // Wide enough for every status text: an operator must read the whole message.
+  StatusMessagePane = new TStatusMessage(0, TGadget::Recessed, TTextGadget::Left, LongestStatusTextLength());
   TStatusPanes panes = AddStatusBarGadgets(*StatusBar, *StatusMessagePane);
   SelectionPane = panes.selection;
   PositionPane = panes.position;

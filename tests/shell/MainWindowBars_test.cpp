@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/Application.h"
@@ -60,11 +61,11 @@ TEST_F(MainWindowBarsTest, StatusPanesWidthsAndAlignments) {
   }
   using A = TTextGadget;
   EXPECT_EQ(texts, (std::vector<std::pair<unsigned, TTextGadget::TAlign>>{
-                       {15, A::Center}, {12, A::Right}, {5, A::Right}, {18, A::Left}, {6, A::Right}}));
+                       {15, A::Center}, {12, A::Right}, {5, A::Right}, {18, A::Left}, {11, A::Right}}));
   EXPECT_EQ(separators, (std::vector<int>{3, 6, 6}));
   EXPECT_EQ(bar.NextGadget(*bar.FirstGadget()), bar.GetHintGadget());  // clock, then the hint area
   EXPECT_NE(dynamic_cast<TTimeGadget*>(bar.FirstGadget()), nullptr);
-  EXPECT_EQ(panes.runState->GetNumChars(), 6u);
+  EXPECT_EQ(panes.runState->GetNumChars(), std::strlen("Starting..."));
 }
 
 TEST_F(MainWindowBarsTest, PaletteToolsAreExclusiveWithTheSelectionToolPressed) {

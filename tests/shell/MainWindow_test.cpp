@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -265,6 +266,9 @@ TEST_F(MainWindowTest, StatusCodesShowInTheMessagePane) {
   PostAppMessage(WM_STATUSERROR, 2, 0);
   PumpPendingMessages();
   ASSERT_NE(app_->StatusMessagePane, nullptr);
+  // every status text fits the pane whole
+  EXPECT_EQ(app_->StatusMessagePane->GetNumChars(),
+            std::strlen("Insufficient privileges to perform operation"));
   EXPECT_EQ(app_->StatusMessagePane->GetText(), "Input out of range");
 }
 
