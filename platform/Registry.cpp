@@ -284,7 +284,8 @@ std::string ErrnoText(const std::string& what, const std::string& path) {
 
 LSTATUS Load(const std::string& path, TRegKeyNode& root) {
   root = TRegKeyNode{};
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so a pipe or device in the file's place is refused instead of waiting for a writer.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT) {
       g_lastError.clear();
@@ -292,6 +293,12 @@ LSTATUS Load(const std::string& path, TRegKeyNode& root) {
     }
     g_lastError = ErrnoText("cannot open", path);
     return ERROR_ACCESS_DENIED;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    g_lastError = path + ": not a regular file";
+    ::close(fd);
+    return ERROR_BADDB;  // kept as it is, never written
   }
   std::string text;
   char buf[65536];

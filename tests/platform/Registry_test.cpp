@@ -237,6 +237,17 @@ TEST_F(Registry, RefusesUnparsableFilesAndKeepsThem) {
   RegCloseKey(k);
 }
 
+TEST_F(Registry, APipeInTheFilesPlaceIsRefusedAtOnceAndKept) {
+  ASSERT_EQ(::mkfifo(reg.Path().c_str(), 0600), 0);
+  HKEY k = nullptr;
+  EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "A", 0, KEY_READ, &k), ERROR_BADDB);  // no writer: no wait
+  EXPECT_NE(RegistryLastError().find("not a regular file"), std::string::npos);
+  EXPECT_EQ(SetDword(HKEY_LOCAL_MACHINE, "V", 1), ERROR_BADDB);
+  struct stat st {};
+  ASSERT_EQ(::lstat(reg.Path().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST_F(Registry, HandleOpenedBeforeTheFileWasSpoiledFailsCleanly) {
   HKEY k = Create(kBase);
   ASSERT_EQ(SetDword(k, "V", 1), ERROR_SUCCESS);
