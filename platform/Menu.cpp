@@ -206,32 +206,27 @@ bool DeleteMenu(HMENU menu, UINT item, UINT flags) {
   return true;
 }
 
-UINT EnableMenuItem(HMENU menu, UINT item, UINT flags) {
+namespace {
+// Sets the item's flags under mask to those of flags; the previous ones under mask, or kNoItem.
+UINT ChangeItemFlags(HMENU menu, UINT item, UINT flags, UINT mask) {
   HMENU holder;
   int i;
   if (!LocateDeep(menu, item, flags, &holder, &i)) return kNoItem;
   auto& it = holder->items[size_t(i)];
-  UINT previous = it.flags & (MF_GRAYED | MF_DISABLED);
-  UINT wanted = flags & (MF_GRAYED | MF_DISABLED);
-  if (previous != wanted) {
-    it.flags = (it.flags & ~(MF_GRAYED | MF_DISABLED)) | wanted;
+  UINT previous = it.flags & mask;
+  if (previous != (flags & mask)) {
+    it.flags = (it.flags & ~mask) | (flags & mask);
     Touch(holder);
   }
   return previous;
+}
+}  // namespace
+
+UINT EnableMenuItem(HMENU menu, UINT item, UINT flags) {
+  return ChangeItemFlags(menu, item, flags, MF_GRAYED | MF_DISABLED);
 }
 
-DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
-  HMENU holder;
-  int i;
-  if (!LocateDeep(menu, item, flags, &holder, &i)) return kNoItem;
-  auto& it = holder->items[size_t(i)];
-  DWORD previous = it.flags & MF_CHECKED;
-  if (previous != (flags & MF_CHECKED)) {
-    it.flags = (it.flags & ~MF_CHECKED) | (flags & MF_CHECKED);
-    Touch(holder);
-  }
-  return previous;
-}
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) { return ChangeItemFlags(menu, item, flags, MF_CHECKED); }
 
 UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
   HMENU holder;
