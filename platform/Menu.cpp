@@ -226,7 +226,9 @@ UINT EnableMenuItem(HMENU menu, UINT item, UINT flags) {
   return ChangeItemFlags(menu, item, flags, MF_GRAYED | MF_DISABLED);
 }
 
-DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) { return ChangeItemFlags(menu, item, flags, MF_CHECKED); }
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
+  return ChangeItemFlags(menu, item, flags, MF_CHECKED);
+}
 
 UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
   HMENU holder;
