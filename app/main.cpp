@@ -1,5 +1,5 @@
 // Hands the command line to the program's main routine.
-#include "platform/Application.h"
+#include "platform/window/Application.h"
 #include "shell/OwlMain.h"
 
 int main(int argc, char** argv) {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Application.h"
+#include "platform/window/Application.h"
 #include "plc/MBusTCP.h"
 #include "plc/QORResults.h"
 #include "plc/VPLCBase.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "pages/LNXDocument.h"
-#include "platform/MessageBox.h"
+#include "platform/window/MessageBox.h"
 
 namespace {
 

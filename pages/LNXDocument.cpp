@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "pages/QORWCtrl.h"
-#include "platform/MessageBox.h"
+#include "platform/window/MessageBox.h"
 
 namespace {
 

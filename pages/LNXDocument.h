@@ -8,8 +8,8 @@
 
 #include "pages/QORCtrl.h"
 #include "pages/QORPageLink.h"
-#include "platform/Document.h"
-#include "platform/Threads.h"
+#include "platform/base/Threads.h"
+#include "platform/docview/Document.h"
 
 class TWindow;
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/ObjectStream.h"
-#include "platform/Streamable.h"
-#include "platform/WinTypes.h"
+#include "platform/base/WinTypes.h"
+#include "platform/store/ObjectStream.h"
+#include "platform/store/Streamable.h"
 
 class tav32App;
 class TDC;

@@ -1,6 +1,6 @@
 #include "pages/QORPageLink.h"
 
-#include "platform/MessageBox.h"
+#include "platform/window/MessageBox.h"
 
 namespace {
 

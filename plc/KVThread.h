@@ -1,7 +1,7 @@
 #pragma once
 // A thread with a stop event: Terminate only signals the event, and the body learns that it is
 // to stop by waiting on it (alone, or together with other waitable objects).
-#include "platform/Threads.h"
+#include "platform/base/Threads.h"
 
 class KVThread : public TThread {
  public:

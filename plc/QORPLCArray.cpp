@@ -1,6 +1,6 @@
 #include "plc/QORPLCArray.h"
 
-#include "platform/WinSock.h"
+#include "platform/net/WinSock.h"
 #include "plc/CTIVirtualPLC.h"
 #include "plc/MBUSVirtualPLC.h"
 #include "shell/tav32App.h"

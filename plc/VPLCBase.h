@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 #include "plc/KVThread.h"
 #include "plc/TMemoryType.h"
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <mutex>
 
-#include "platform/Threads.h"
-#include "platform/WinSock.h"
+#include "platform/base/Threads.h"
+#include "platform/net/WinSock.h"
 
 class kvTWinsock {
  public:

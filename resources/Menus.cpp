@@ -1,6 +1,6 @@
 // Main menus 100 (multi-document frame) and 101 (single-document frame), accelerator table 100.
 // Top-level separators delimit the merge groups: file | edit | container | object | window | help.
-#include "platform/Resources.h"
+#include "platform/services/Resources.h"
 #include "resources/ResourceIds.h"
 #include "resources/Resources.h"
 

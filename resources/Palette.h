@@ -1,6 +1,6 @@
 #pragma once
 // The sixteen classic display colours, keyed by the characters the pixel pictures use.
-#include "platform/Resources.h"
+#include "platform/services/Resources.h"
 
 inline constexpr TPaletteEntry kClassicPalette[] = {
     {'.', CLR_NONE},           {'k', RGB(0, 0, 0)},     {'w', RGB(255, 255, 255)}, {'s', RGB(192, 192, 192)},

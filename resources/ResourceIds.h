@@ -1,6 +1,6 @@
 #pragma once
 // The program's own resource and command ids.
-#include "platform/CommandIds.h"
+#include "platform/base/CommandIds.h"
 
 constexpr int IDM_MDIMAIN = 100;  // menu and accelerator table of the multi-document frame
 constexpr int IDM_SDIMAIN = 101;  // menu of the single-document frame

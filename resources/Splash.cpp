@@ -1,6 +1,6 @@
 // Splash bitmap 212, 300 x 245: title panel over a plant skyline. The splash window draws its
 // progress gauge and status line over the plain band at the bottom.
-#include "platform/Resources.h"
+#include "platform/services/Resources.h"
 #include "resources/ResourceIds.h"
 #include "resources/Resources.h"
 

@@ -1,6 +1,6 @@
 // String table: command hints. Each text is the long hint shown in the status bar, a line break, and
 // the short text shown as tool tip.
-#include "platform/Resources.h"
+#include "platform/services/Resources.h"
 #include "resources/ResourceIds.h"
 #include "resources/Resources.h"
 

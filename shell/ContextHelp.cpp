@@ -1,8 +1,8 @@
 #include "shell/ContextHelp.h"
 
-#include "platform/FrameWindow.h"
-#include "platform/WinHelp.h"
-#include "platform/Window.h"
+#include "platform/frame/FrameWindow.h"
+#include "platform/services/WinHelp.h"
+#include "platform/window/Window.h"
 #include "resources/ResourceIds.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // opens the help index; Escape leaves help mode. True when the message was used up.
 #include <string>
 
-#include "platform/Cursor.h"
-#include "platform/Messages.h"
+#include "platform/base/Messages.h"
+#include "platform/window/Cursor.h"
 
 struct TContextHelpState {
   bool& helpMode;

@@ -1,6 +1,6 @@
 #include "shell/MainWindowBars.h"
 
-#include "platform/ControlGadget.h"
+#include "platform/frame/ControlGadget.h"
 #include "resources/ResourceIds.h"
 
 namespace {

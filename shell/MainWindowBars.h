@@ -1,9 +1,9 @@
 #pragma once
 // The gadgets of the main window's bars, in their order: the toolbar (with the role selector), the
 // status bar's panes and the Controls palette's tools.
-#include "platform/ButtonGadget.h"
-#include "platform/DockableControlBar.h"
-#include "platform/StatusBar.h"
+#include "platform/frame/ButtonGadget.h"
+#include "platform/frame/DockableControlBar.h"
+#include "platform/frame/StatusBar.h"
 
 // New Default, Open, Save | Cut, Copy, Paste | (multi-document: Run/Edit View | Cascade, Tile |)
 // Help Contents | the role selector in a control gadget without border.

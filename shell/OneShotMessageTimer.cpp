@@ -1,6 +1,6 @@
 #include "shell/OneShotMessageTimer.h"
 
-#include "platform/Threads.h"
+#include "platform/base/Threads.h"
 
 OneShotMessageTimer::OneShotMessageTimer(HWND target, UINT msg, WPARAM wParam, LPARAM lParam,
                                          uint32_t interval)

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/MessageBox.h"
-#include "platform/SystemInfo.h"
+#include "platform/base/SystemInfo.h"
+#include "platform/window/MessageBox.h"
 #include "shell/tav32App.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The shape rules of page windows: they keep the screen's aspect (every division drops its
 // fraction).
-#include "platform/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 // The height that keeps the aspect for a width.
 int32_t HeightForWidth(int32_t width, float aspect);

@@ -1,7 +1,7 @@
 #pragma once
 // A combo box that hands the keyboard focus back, when its list closes, to the window that had it
 // before; the selection change is left to a derived class (OnSelChange).
-#include "platform/ComboBox.h"
+#include "platform/window/ComboBox.h"
 
 class QORSecurityCombo : public TComboBox {
  public:

@@ -1,7 +1,7 @@
 #include "shell/QORSecurityManager.h"
 
-#include "platform/FrameWindow.h"
-#include "platform/Menu.h"
+#include "platform/frame/FrameWindow.h"
+#include "platform/frame/Menu.h"
 #include "resources/ResourceIds.h"
 #include "shell/TStatusMessage.h"
 #include "shell/tav32App.h"

@@ -1,7 +1,7 @@
 #include "shell/StandInDialogs.h"
 
-#include "platform/MessageBox.h"
-#include "platform/Window.h"
+#include "platform/window/MessageBox.h"
+#include "platform/window/Window.h"
 
 void RunAboutBox(TWindow* parent) {
   MessageBox(parent ? parent->GetHandle() : nullptr, "Tavrel for Windows NT", "About Tavrel",

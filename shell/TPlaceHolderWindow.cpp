@@ -1,6 +1,6 @@
 #include "shell/TPlaceHolderWindow.h"
 
-#include "platform/SysColors.h"
+#include "platform/window/SysColors.h"
 
 TPlaceHolderWindow::TPlaceHolderWindow(TWindow* parent) : TWindow(parent) {
   Attr.Style = WS_CHILD | WS_VISIBLE;

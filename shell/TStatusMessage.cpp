@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/MessageBox.h"
+#include "platform/window/MessageBox.h"
 #include "shell/Timer.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // clears itself after its delay. Any thread reports a code by posting WM_STATUSERROR with no window.
 #include <cstdint>
 
-#include "platform/Messages.h"
-#include "platform/TextGadget.h"
+#include "platform/base/Messages.h"
+#include "platform/frame/TextGadget.h"
 
 using TStatusCode = int32_t;
 

@@ -3,7 +3,7 @@
 // timer fires when its own interval has passed since it last fired. User-interface thread only.
 #include <cstdint>
 
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 class Timer {
  public:

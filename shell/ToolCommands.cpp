@@ -1,6 +1,6 @@
 #include "shell/ToolCommands.h"
 
-#include "platform/DecoratedFrame.h"
+#include "platform/frame/DecoratedFrame.h"
 #include "resources/ResourceIds.h"
 #include "shell/StandInToolsMenu.h"
 #include "shell/tav32App.h"

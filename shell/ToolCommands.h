@@ -1,7 +1,7 @@
 #pragma once
 // What both main frames do with the Tools menu's item ids (38000 to 38020): run the tool, enable
 // its item by its security level and show its hint while it is highlighted.
-#include "platform/ResponseTable.h"
+#include "platform/base/ResponseTable.h"
 
 class TDecoratedFrame;
 

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/Application.h"
+#include "platform/window/Application.h"
 
 class Flasher;
 class TToolsMenu;

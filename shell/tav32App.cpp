@@ -7,27 +7,27 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/DecoratedFrame.h"
-#include "platform/DockableControlBar.h"
-#include "platform/Mailer.h"
-#include "platform/Menu.h"
-#include "platform/MessageBox.h"
-#include "platform/StatusBar.h"
-#include "platform/SysColors.h"
-#include "platform/Tooltip.h"
-#include "platform/View.h"
-#include "platform/Registry.h"
-#include "platform/SplashWindow.h"
-#include "platform/SystemInfo.h"
-#include "platform/WinHelp.h"
+#include "platform/base/SystemInfo.h"
+#include "platform/docview/View.h"
+#include "platform/frame/DecoratedFrame.h"
+#include "platform/frame/DockableControlBar.h"
+#include "platform/frame/Menu.h"
+#include "platform/frame/SplashWindow.h"
+#include "platform/frame/StatusBar.h"
+#include "platform/services/Mailer.h"
+#include "platform/services/WinHelp.h"
+#include "platform/store/Registry.h"
+#include "platform/window/MessageBox.h"
+#include "platform/window/SysColors.h"
+#include "platform/window/Tooltip.h"
+#include "plc/QORPLCArray.h"
 #include "resources/ResourceIds.h"
 #include "resources/Resources.h"
 #include "shell/ContextHelp.h"
 #include "shell/MainWindowBars.h"
-#include "plc/QORPLCArray.h"
+#include "shell/QORSecurityManager.h"
 #include "shell/StandInDialogs.h"
 #include "shell/StandInDocManager.h"
-#include "shell/QORSecurityManager.h"
 #include "shell/StandInToolsMenu.h"
 #include "shell/TPlaceHolderWindow.h"
 #include "shell/TStatusMessage.h"
@@ -123,12 +123,12 @@ EV_VIEWCREATED(EvNewView), EV_VIEWCLOSED(EvCloseView), EV_MESSAGE(WM_STATUSERROR
     EV_COMMAND(CM_HELPABOUT, CmHelpAbout), EV_COMMAND(CM_HELPCONTENTS, CmHelpContents),
     EV_COMMAND(CM_HELPUSING, CmHelpUsing), EV_COMMAND(CM_NEWDEFAULT, CmNewDefault),
     EV_COMMAND(CM_FILESEND, CmFileSend), EV_COMMAND(CM_SYSTEMCONFIG, CmSystemConfiguration),
-    EV_COMMAND(CM_CONFIGURETOOLS, CmConfigureTools), EV_WM_DROPFILES, EV_COMMAND_ENABLE(CM_FILESEND, CeFileSend),
-    EV_COMMAND_ENABLE(CM_FILENEW, CeDesignMode), EV_COMMAND_ENABLE(CM_FILEOPEN, CeDesignMode),
-    EV_COMMAND_ENABLE(CM_FILECLOSE, CeDesignMode), EV_COMMAND_ENABLE(CM_FILESAVEAS, CeDesignMode),
-    EV_COMMAND_ENABLE(CM_VIEWCREATE, CeDesignMode), EV_COMMAND_ENABLE(CM_SYSTEMCONFIG, CeDesignMode),
-    EV_COMMAND_ENABLE(CM_CONFIGURETOOLS, CeDesignMode),
-END_RESPONSE_TABLE;
+    EV_COMMAND(CM_CONFIGURETOOLS, CmConfigureTools), EV_WM_DROPFILES,
+    EV_COMMAND_ENABLE(CM_FILESEND, CeFileSend), EV_COMMAND_ENABLE(CM_FILENEW, CeDesignMode),
+    EV_COMMAND_ENABLE(CM_FILEOPEN, CeDesignMode), EV_COMMAND_ENABLE(CM_FILECLOSE, CeDesignMode),
+    EV_COMMAND_ENABLE(CM_FILESAVEAS, CeDesignMode), EV_COMMAND_ENABLE(CM_VIEWCREATE, CeDesignMode),
+    EV_COMMAND_ENABLE(CM_SYSTEMCONFIG, CeDesignMode),
+    EV_COMMAND_ENABLE(CM_CONFIGURETOOLS, CeDesignMode), END_RESPONSE_TABLE;
 
 tav32App* GetTavApp() {
   return dynamic_cast<tav32App*>(GetApplicationObject());
@@ -399,8 +399,9 @@ void tav32App::InitMainWindow() {
   frame->SetIcon(IDI_FRAME);
   frame->AssignMenu(menuId);
   frame->SetAccelerators(menuId);  // only table 100 exists: the single-document frame has none
-  const std::pair<const char*, uint32_t> boxes[] = {
-      {"EnableMinimiseBox", WS_MINIMIZEBOX}, {"EnableMaximiseBox", WS_MAXIMIZEBOX}, {"EnableSysMenu", WS_SYSMENU}};
+  const std::pair<const char*, uint32_t> boxes[] = {{"EnableMinimiseBox", WS_MINIMIZEBOX},
+                                                    {"EnableMaximiseBox", WS_MAXIMIZEBOX},
+                                                    {"EnableSysMenu", WS_SYSMENU}};
   for (const auto& [setting, style] : boxes)
     if (RegReadInt(setting, "Defaults") == 0) frame->Attr.Style &= ~style;
   CreateToolbar(*frame);
@@ -430,8 +431,8 @@ void tav32App::CreateToolbar(TDecoratedFrame& frame) {
 }
 
 void tav32App::BuildToolbar(TDockableControlBar& toolbar) {
-  SecurityManager =
-      new QORSecurityManager(&toolbar, IDC_ROLESELECTOR, 0, 0, 125, 80, CBS_DROPDOWNLIST, 25, nullptr, TRoleMode::View);
+  SecurityManager = new QORSecurityManager(&toolbar, IDC_ROLESELECTOR, 0, 0, 125, 80, CBS_DROPDOWNLIST, 25,
+                                           nullptr, TRoleMode::View);
   AddToolbarGadgets(toolbar, FrameMode == MultiDocument, *SecurityManager);
 }
 
@@ -486,7 +487,8 @@ void tav32App::SetRunState(const char* text) {
 
 bool tav32App::ProcessAppMsg(MSG& msg) {
   TWindow* main = GetMainWindow();
-  if (ProcessContextHelp(msg, {HelpMode, HelpCursor, main ? main->GetHandle() : nullptr, HelpFile})) return true;
+  if (ProcessContextHelp(msg, {HelpMode, HelpCursor, main ? main->GetHandle() : nullptr, HelpFile}))
+    return true;
   return kvMMIApp::ProcessAppMsg(msg);
 }
 
@@ -537,12 +539,15 @@ void tav32App::EvDropFiles(TDropInfo drop) {
 
 void tav32App::OpenDroppedFiles(const std::vector<std::string>& names) {
   for (const std::string& name : names)
-    if (TDocTemplate* tpl = DocManager->MatchTemplate(name.c_str())) DocManager->CreateDoc(tpl, name.c_str(), nullptr, 0);
+    if (TDocTemplate* tpl = DocManager->MatchTemplate(name.c_str()))
+      DocManager->CreateDoc(tpl, name.c_str(), nullptr, 0);
 }
 
 // Commands
 
-void tav32App::CmHelpAbout() { RunAboutBox(GetMainWindow()); }
+void tav32App::CmHelpAbout() {
+  RunAboutBox(GetMainWindow());
+}
 
 void tav32App::CmHelpContents() {
   TWindow* main = GetMainWindow();
@@ -554,7 +559,9 @@ void tav32App::CmHelpUsing() {
   HelpUsed = WinHelp(main ? main->GetHandle() : nullptr, HelpFile.c_str(), HELP_HELPONHELP, 0);
 }
 
-void tav32App::CmNewDefault() { DocManager->OpenPage(DefaultPagePath); }
+void tav32App::CmNewDefault() {
+  DocManager->OpenPage(DefaultPagePath);
+}
 
 void tav32App::CmFileSend() {
   if (TDocument* doc = DocManager ? DocManager->GetCurrentDoc() : nullptr) SendDocument(*doc);
@@ -577,7 +584,8 @@ bool tav32App::SendDocument(TDocument& doc) {
   doc.SetDocPath(path.c_str());
   doc.SetDirty(dirty);
   TWindow* main = GetMainWindow();
-  bool sent = written && Mailer->SendDocuments(main ? main->GetHandle() : nullptr, temp.c_str(), title.c_str());
+  bool sent =
+      written && Mailer->SendDocuments(main ? main->GetHandle() : nullptr, temp.c_str(), title.c_str());
   unlink(temp.c_str());
   rmdir(dirName.c_str());
   return sent;
@@ -591,10 +599,14 @@ void tav32App::CmSystemConfiguration() {
                MB_OK | MB_ICONINFORMATION);
 }
 
-void tav32App::CmConfigureTools() { ConfigureToolsMenu(); }
+void tav32App::CmConfigureTools() {
+  ConfigureToolsMenu();
+}
 
 void tav32App::CeFileSend(TCommandEnabler& ce) {
   ce.Enable(DocManager && DocManager->GetCurrentDoc() && Mailer && Mailer->IsMAPIAvailable());
 }
 
-void tav32App::CeDesignMode(TCommandEnabler& ce) { ce.Enable(SecurityManager && SecurityManager->IsDesignMode()); }
+void tav32App::CeDesignMode(TCommandEnabler& ce) {
+  ce.Enable(SecurityManager && SecurityManager->IsDesignMode());
+}

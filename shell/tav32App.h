@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Cursor.h"
-#include "platform/DropFiles.h"
+#include "platform/window/Cursor.h"
+#include "platform/window/DropFiles.h"
 #include "shell/kvMMIApp.h"
 
 class TSplashWindow;

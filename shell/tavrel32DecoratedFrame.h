@@ -2,7 +2,7 @@
 // The single-document main frame ("Tavrel:SDIMain"): its client is the page view, or a place
 // holder while no page is shown. Its height follows its width (the screen's aspect); it runs the
 // Tools menu's commands and takes dropped files.
-#include "platform/DecoratedFrame.h"
+#include "platform/frame/DecoratedFrame.h"
 
 class tavrel32DecoratedFrame : public TDecoratedFrame {
  public:

@@ -1,7 +1,7 @@
 #pragma once
 // The multi-document main frame ("Tavrel:MDIMain"): the Tools menu's commands, enablers and hints
 // on top of the framework's decorated MDI frame; page windows live in its tavrel32MDIClient.
-#include "platform/DecoratedMDIFrame.h"
+#include "platform/frame/DecoratedMDIFrame.h"
 
 class tavrel32DecoratedMDIFrame : public TDecoratedMDIFrame {
  public:

@@ -1,6 +1,6 @@
 #include "shell/tavrel32MDIChild.h"
 
-#include "platform/MDIClient.h"
+#include "platform/frame/MDIClient.h"
 #include "resources/ResourceIds.h"
 #include "shell/PageShape.h"
 #include "shell/tav32App.h"

@@ -1,8 +1,8 @@
 #pragma once
 // A page window of the multi-document frame: created maximised with icon 1002; its height follows
 // its width and never reaches below the client area's recorded bottom less 1.5 % of the screen.
-#include "platform/DecoratedFrame.h"
-#include "platform/MDIChild.h"
+#include "platform/frame/DecoratedFrame.h"
+#include "platform/frame/MDIChild.h"
 
 class tavrel32MDIChild : public TMDIChild {
  public:

@@ -1,6 +1,6 @@
 #include "shell/tavrel32MDIClient.h"
 
-#include "platform/SysColors.h"
+#include "platform/window/SysColors.h"
 
 DEFINE_RESPONSE_TABLE1(tavrel32MDIClient, TMDIClient)
 EV_WM_SETTINGCHANGE, EV_WM_DROPFILES, END_RESPONSE_TABLE;

@@ -1,8 +1,8 @@
 #pragma once
 // The client of the multi-document frame: the application-workspace colour (read again when the
 // system settings change) and dropped files, which it hands to its frame.
-#include "platform/DecoratedFrame.h"
-#include "platform/MDIClient.h"
+#include "platform/frame/DecoratedFrame.h"
+#include "platform/frame/MDIClient.h"
 
 class tavrel32MDIClient : public TMDIClient {
  public:

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/MessageBox.h"
+#include "platform/window/MessageBox.h"
 #include "support/FileSizeLimit.h"
 #include "support/PageTestSupport.h"
 

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "pages/LNXDocument.h"
-#include "platform/Threads.h"
+#include "platform/base/Threads.h"
 #include "support/PageTestSupport.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/Application.h"
+#include "platform/window/Application.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "platform/MessageBox.h"
+#include "platform/window/MessageBox.h"
 #include "support/TempRegistry.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/ComboBox.h"
+#include "platform/window/ComboBox.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/Application.h"
+#include "platform/window/Application.h"
 #include "support/TempRegistry.h"
 
 namespace {

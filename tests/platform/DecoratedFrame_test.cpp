@@ -1,4 +1,4 @@
-#include "platform/DecoratedFrame.h"
+#include "platform/frame/DecoratedFrame.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/ButtonGadget.h"
-#include "platform/DockableControlBar.h"
-#include "platform/DropFiles.h"
-#include "platform/Mailer.h"
-#include "platform/StatusBar.h"
-#include "platform/TestInput.h"
-#include "platform/TextGadget.h"
+#include "platform/frame/ButtonGadget.h"
+#include "platform/frame/DockableControlBar.h"
+#include "platform/frame/StatusBar.h"
+#include "platform/frame/TextGadget.h"
+#include "platform/services/Mailer.h"
+#include "platform/window/Application.h"
+#include "platform/window/DropFiles.h"
+#include "platform/window/TestInput.h"
 #include "support/TempRegistry.h"
 
 namespace {

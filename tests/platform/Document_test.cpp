@@ -1,11 +1,11 @@
-#include "platform/Document.h"
+#include "platform/docview/Document.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
-#include "platform/View.h"
+#include "platform/docview/View.h"
 
 namespace {
 

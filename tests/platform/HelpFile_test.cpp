@@ -1,4 +1,4 @@
-#include "platform/HelpFile.h"
+#include "platform/services/HelpFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/Menu.h"
+#include "platform/frame/Menu.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Window.h"
+#include "platform/window/Application.h"
+#include "platform/window/Window.h"
 #include "support/TempRegistry.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/ObjectStream.h"
+#include "platform/store/ObjectStream.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/Registry.h"
+#include "platform/store/Registry.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

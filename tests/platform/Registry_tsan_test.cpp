@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Registry.h"
+#include "platform/store/Registry.h"
 #include "support/TempRegistry.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/SplashWindow.h"
+#include "platform/frame/SplashWindow.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/Application.h"
-#include "platform/Resources.h"
+#include "platform/services/Resources.h"
+#include "platform/window/Application.h"
 #include "support/TempRegistry.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "platform/Threads.h"
+#include "platform/base/Threads.h"
 
 namespace {
 

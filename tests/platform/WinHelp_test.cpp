@@ -1,10 +1,10 @@
-#include "platform/WinHelp.h"
+#include "platform/services/WinHelp.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "platform/Application.h"
+#include "platform/window/Application.h"
 #include "support/TempRegistry.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Window.h"
+#include "platform/window/Application.h"
+#include "platform/window/Window.h"
 #include "support/ScriptServer.h"
 #include "support/WinSockFixture.h"
 

@@ -1,4 +1,4 @@
-#include "platform/WinSock.h"
+#include "platform/net/WinSock.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Threads.h"
+#include "platform/base/Threads.h"
 #include "support/BlackHole.h"
 #include "support/ScriptServer.h"
 #include "support/TempRegistry.h"

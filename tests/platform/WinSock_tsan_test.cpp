@@ -4,8 +4,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/Threads.h"
-#include "platform/WinSock.h"
+#include "platform/base/Threads.h"
+#include "platform/net/WinSock.h"
 #include "support/BlackHole.h"
 #include "support/ScriptServer.h"
 #include "support/ThreadProbe.h"

@@ -1,4 +1,4 @@
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/Application.h"
+#include "platform/window/Application.h"
 #include "support/TempRegistry.h"
 
 namespace {

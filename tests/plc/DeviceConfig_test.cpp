@@ -13,9 +13,9 @@ using DeviceConfigTest = AppFixture;
 
 // Every field, in the record's order, printable on a failure.
 std::string Fields(const DeviceConfig& c) {
-  return c.Name + "|" + c.Address + "|" + c.Port + "|" + c.Protocol + "|" + std::to_string(c.ScanStart) + "|" +
-         std::to_string(c.ScanLength) + "|" + std::to_string(c.DeviceNumber) + "|" + std::to_string(c.ScanTime) +
-         "|" + std::to_string(c.Timeout) + "|" + std::to_string(c.ScanState);
+  return c.Name + "|" + c.Address + "|" + c.Port + "|" + c.Protocol + "|" + std::to_string(c.ScanStart) +
+         "|" + std::to_string(c.ScanLength) + "|" + std::to_string(c.DeviceNumber) + "|" +
+         std::to_string(c.ScanTime) + "|" + std::to_string(c.Timeout) + "|" + std::to_string(c.ScanState);
 }
 
 TEST(DeviceConfig, ClearedAndFullRecords) {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/Registry.h"
+#include "platform/store/Registry.h"
 #include "plc/CTIVirtualPLC.h"
 #include "plc/MBUSVirtualPLC.h"
 #include "shell/AppFixture.h"

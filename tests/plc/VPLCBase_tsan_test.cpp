@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/Application.h"
+#include "platform/window/Application.h"
 #include "plc/MBusTCP.h"
 #include "plc/QORResults.h"
 #include "plc/VPLCBase.h"

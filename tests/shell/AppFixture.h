@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/MessageBox.h"
+#include "platform/window/Application.h"
+#include "platform/window/MessageBox.h"
 #include "support/TempRegistry.h"
 
 struct TBoxSeen {

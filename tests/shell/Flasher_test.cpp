@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "AppFixture.h"
-#include "platform/Threads.h"
+#include "platform/base/Threads.h"
 #include "shell/Timer.h"
 #include "shell/tav32App.h"
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/ControlGadget.h"
-#include "platform/DecoratedFrame.h"
+#include "platform/frame/ControlGadget.h"
+#include "platform/frame/DecoratedFrame.h"
+#include "platform/window/Application.h"
 #include "resources/ResourceIds.h"
 #include "resources/Resources.h"
 #include "support/TempRegistry.h"

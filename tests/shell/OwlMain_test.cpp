@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AppFixture.h"
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 #include "shell/tav32App.h"
 #include "support/DeviceTestSupport.h"
 

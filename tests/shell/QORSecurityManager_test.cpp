@@ -5,10 +5,10 @@
 #include <climits>
 
 #include "AppFixture.h"
-#include "platform/DecoratedFrame.h"
-#include "platform/DecoratedMDIFrame.h"
-#include "platform/MDIChild.h"
-#include "platform/Registry.h"
+#include "platform/frame/DecoratedFrame.h"
+#include "platform/frame/DecoratedMDIFrame.h"
+#include "platform/frame/MDIChild.h"
+#include "platform/store/Registry.h"
 #include "resources/ResourceIds.h"
 #include "shell/StandInDocManager.h"
 #include "shell/TStatusMessage.h"

@@ -1,11 +1,11 @@
-#include "platform/Resources.h"
+#include "platform/services/Resources.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "platform/Messages.h"
+#include "platform/base/Messages.h"
 #include "resources/ResourceIds.h"
 #include "resources/Resources.h"
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/MessageBox.h"
-#include "platform/Threads.h"
+#include "platform/base/Threads.h"
+#include "platform/window/MessageBox.h"
 #include "shell/Timer.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "AppFixture.h"
-#include "platform/Threads.h"
+#include "platform/base/Threads.h"
 #include "shell/TStatusMessage.h"
 #include "shell/tav32App.h"
 

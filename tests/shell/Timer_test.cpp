@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Threads.h"
+#include "platform/base/Threads.h"
+#include "platform/window/Application.h"
 #include "shell/OneShotMessageTimer.h"
 #include "support/TempRegistry.h"
 

@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "AppFixture.h"
-#include "platform/Registry.h"
-#include "platform/SplashWindow.h"
-#include "platform/TextGadget.h"
-#include "platform/Window.h"
+#include "platform/frame/SplashWindow.h"
+#include "platform/frame/TextGadget.h"
+#include "platform/store/Registry.h"
+#include "platform/window/Window.h"
 #include "plc/QORPLCArray.h"
 #include "shell/StandInDocManager.h"
 #include "support/DeviceTestSupport.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Threads.h"
+#include "platform/base/Threads.h"
+#include "platform/window/Application.h"
 #include "plc/DeviceConfig.h"
 #include "plc/QORResults.h"
 #include "plc/VPLCBase.h"

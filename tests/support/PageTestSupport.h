@@ -7,7 +7,7 @@
 
 #include "pages/QORCtrl.h"
 #include "pages/QORWCtrl.h"
-#include "platform/View.h"
+#include "platform/docview/View.h"
 
 // A link-like control with one number and one text of its own. Registered as "TestControl".
 class TestControl : public QORCtrl {

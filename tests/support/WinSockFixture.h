@@ -3,7 +3,7 @@
 // the test's own, and loopback addresses.
 #include <gtest/gtest.h>
 
-#include "platform/WinSock.h"
+#include "platform/net/WinSock.h"
 #include "support/TempRegistry.h"
 
 inline sockaddr_in LoopbackAddress(uint16_t port) {

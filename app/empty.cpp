@@ -1,1 +1,0 @@
-// keeps the program library non-empty while its folders fill

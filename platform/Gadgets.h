@@ -1,6 +1,0 @@
-#pragma once
-// All gadget kinds in one include.
-#include "platform/ButtonGadget.h"
-#include "platform/ControlGadget.h"
-#include "platform/Gadget.h"
-#include "platform/TextGadget.h"

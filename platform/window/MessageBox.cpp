@@ -1,0 +1,109 @@
+#include "platform/window/MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <mutex>
+
+#include "platform/window/WindowImpl.h"
+
+namespace {
+std::mutex g_hookMutex;
+TMessageBoxHook g_boxHook;
+TBeepHook g_beepHook;
+
+struct ButtonSpec {
+  QMessageBox::StandardButton button;
+  int id;
+};
+
+std::vector<ButtonSpec> ButtonsOf(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+      return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_ABORTRETRYIGNORE:
+      return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+    case MB_YESNOCANCEL:
+      return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNO:
+      return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    case MB_RETRYCANCEL:
+      return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+    default:
+      return {{QMessageBox::Ok, IDOK}};
+  }
+}
+
+QMessageBox::Icon IconOf(UINT type) {
+  switch (type & MB_ICONMASK) {
+    case MB_ICONHAND:
+      return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+      return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+      return QMessageBox::Warning;
+    case MB_ICONASTERISK:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+}  // namespace
+
+void SetMessageBoxHook(TMessageBoxHook hook) {
+  std::lock_guard<std::mutex> l(g_hookMutex);
+  g_boxHook = std::move(hook);
+}
+
+int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+  TMessageBoxHook hook;
+  {
+    std::lock_guard<std::mutex> l(g_hookMutex);
+    hook = g_boxHook;
+  }
+  std::string t = text ? text : "", c = caption ? caption : "Error";
+  if (hook) return hook(t, c, type);
+  if (!qApp || !MessageQueue::IsUiThread()) return 0;
+  QWidget* parent = nullptr;
+  if (TWindow* w = GetWindowPtr(owner))
+    if (QWidget* wd = w->GetWidget()) parent = wd->window();
+  QMessageBox box(IconOf(type), FromBytes(c), FromBytes(t), QMessageBox::NoButton, parent);
+  auto buttons = ButtonsOf(type);
+  for (auto& b : buttons) box.addButton(b.button);
+  size_t def = (type >> 8) & 0x3;
+  if (def < buttons.size()) box.setDefaultButton(buttons[def].button);
+  if (type & (MB_TOPMOST | MB_SYSTEMMODAL)) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  for (auto& b : buttons)
+    if (clicked && box.standardButton(clicked) == b.button) return b.id;
+  // Closed without a button: Cancel when there is one, else the only button (as Windows does).
+  for (auto& b : buttons)
+    if (b.id == IDCANCEL) return IDCANCEL;
+  return buttons.size() == 1 ? buttons[0].id : IDNO;
+}
+
+int HandleGlobalException(const char* text, const char* caption, const char* question) {
+  std::string body = std::string(text ? text : "") + "\n" + (question ? question : "");
+  int answer = MessageBox(nullptr, body.c_str(), caption, MB_YESNO | MB_ICONSTOP | MB_TASKMODAL);
+  return answer == IDYES ? IDYES : IDNO;
+}
+
+void SetMessageBeepHook(TBeepHook hook) {
+  std::lock_guard<std::mutex> l(g_hookMutex);
+  g_beepHook = std::move(hook);
+}
+
+bool MessageBeep(UINT type) {
+  TBeepHook hook;
+  {
+    std::lock_guard<std::mutex> l(g_hookMutex);
+    hook = g_beepHook;
+  }
+  if (hook) {
+    hook(type);
+    return true;
+  }
+  if (qApp) QApplication::beep();
+  return true;
+}

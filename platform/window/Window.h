@@ -1,0 +1,168 @@
+#pragma once
+// Windows and messages. A TWindow is the framework's window object; its handle (HWND) is a number
+// that any thread may hold and pass to PostMessage or IsWindow: a handle whose window is gone is
+// detected and never dereferenced, and numbers are never reused. The window's Qt widget is created
+// by Create and lives on the user-interface thread; a window that paints keeps a back buffer the
+// size of its client area, which device contexts draw into and the layer shows.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/Messages.h"
+#include "platform/base/ResponseTable.h"
+#include "platform/base/WinTypes.h"
+
+class QWidget;
+class QImage;
+class TApplication;
+class TDC;
+struct TWindowData;
+
+using UINT_PTR = uintptr_t;
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
+
+// Any thread. False for a null handle and for one whose window was destroyed.
+bool IsWindow(HWND hwnd);
+// Any thread, never blocks. A message for a stale handle is dropped (false); with a null handle it
+// goes to the application object's response table.
+bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+bool PostAppMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+// Runs the window's handler at once on the user-interface thread (from another thread: waits for
+// it; a caller that holds the message-loop lock gets 0, since the wait could never end).
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+// Any thread: marks the client area for repainting (WM_PAINT follows on the user-interface thread).
+bool InvalidateRect(HWND hwnd, const RECT* rect, bool erase);
+// User-interface thread. hwnd null: a timer with a fresh id whose callback is proc. Otherwise the
+// window's timer id (replacing one of the same id); proc null delivers WM_TIMER(id).
+// Periods under 10 ms are 10 ms, the granularity Windows gives.
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc = nullptr);
+bool KillTimer(HWND hwnd, UINT_PTR id);
+// The window that has the keyboard focus, or null.
+HWND GetFocus();
+// Key state as Windows reports it: bit 15 set while the key is down.
+int16_t GetKeyState(int virtualKey);
+int16_t GetAsyncKeyState(int virtualKey);
+// The window object behind a handle; user-interface thread only (null when stale).
+class TWindow* GetWindowPtr(HWND hwnd);
+
+struct TWindowAttr {
+  uint32_t Style = WS_CHILD | WS_VISIBLE;
+  uint32_t ExStyle = 0;
+  int32_t X = 0, Y = 0, W = 0, H = 0;
+  int32_t Id = 0;
+};
+
+class TWindow : public TEventHandler {
+ public:
+  explicit TWindow(TWindow* parent = nullptr, const char* title = nullptr);
+  // Destroys the window and deletes the child window objects (the framework destroys windows with
+  // their parents).
+  ~TWindow() override;
+  TWindow(const TWindow&) = delete;
+  TWindow& operator=(const TWindow&) = delete;
+
+  TWindowAttr Attr;
+  HWND HWindow = nullptr;  // read only: the handle while the window exists
+  HWND GetHandle() const { return HWindow; }
+  operator HWND() const { return HWindow; }
+
+  // Tree
+  TWindow* GetParent() const { return parent_; }
+  void SetParent(TWindow* parent);
+  const std::vector<TWindow*>& GetChildren() const { return children_; }
+  TWindow* ChildWithId(int id) const;
+  bool IsChildOf(const TWindow* ancestor) const;
+  TApplication* GetApplication() const;
+
+  // Life
+  virtual bool Create();  // the widget and the handle, SetupWindow (which creates the children)
+  virtual void Destroy(int retVal = 0);
+  bool IsCreated() const { return HWindow != nullptr; }
+  void CreateChildren();             // children not created yet
+  virtual bool CanClose();           // true when every child can close
+  void CloseWindow(int retVal = 0);  // the closing check, then Destroy
+
+  // Text and style
+  void SetCaption(const char* title);
+  const std::string& GetCaption() const { return title_; }
+  uint32_t GetStyle() const { return Attr.Style; }
+  void SetStyle(uint32_t style);
+  void ModifyStyle(uint32_t remove, uint32_t add) { SetStyle((Attr.Style & ~remove) | add); }
+  uint32_t GetExStyle() const { return Attr.ExStyle; }
+  void SetExStyle(uint32_t exStyle) { Attr.ExStyle = exStyle; }
+  int GetId() const { return Attr.Id; }
+
+  // Place and visibility
+  bool Show(int cmdShow);
+  bool IsWindowVisible() const;
+  bool IsIconic() const;
+  bool IsZoomed() const;
+  void MoveWindow(int x, int y, int w, int h, bool repaint = false);
+  void MoveWindow(const TRect& r, bool repaint = false) {
+    MoveWindow(r.left, r.top, r.Width(), r.Height(), repaint);
+  }
+  TRect GetClientRect() const;
+  TRect GetWindowRect() const;  // screen coordinates
+  TPoint ClientToScreen(const TPoint& p) const;
+  TPoint ScreenToClient(const TPoint& p) const;
+  void EnableWindow(bool enable);
+  bool IsWindowEnabled() const;
+  void SetFocus();
+  void BringWindowToTop();
+
+  // Painting
+  void Invalidate(bool erase = true);
+  void InvalidateRect(const TRect& r, bool erase = true);
+  void UpdateWindow();  // paints pending invalid parts now
+  void SetBkgndColor(COLORREF color);
+  COLORREF GetBkgndColor() const;
+  virtual void Paint(TDC& dc, bool erase, TRect& rect);
+  // The back buffer to PNG (tests and looking at it); false without a buffer or on a write error.
+  bool SaveBackBuffer(const char* pngPath) const;
+  COLORREF GetBufferPixel(int x, int y) const;  // 0xFFFFFFFF outside the buffer
+
+  // Timers of this window: WM_TIMER with the id
+  UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs, TIMERPROC proc = nullptr);
+  bool KillTimer(UINT_PTR id);
+
+  // Messages
+  LRESULT SendMessage(UINT msg, WPARAM w = 0, LPARAM l = 0) { return ::SendMessage(HWindow, msg, w, l); }
+  bool PostMessage(UINT msg, WPARAM w = 0, LPARAM l = 0) { return ::PostMessage(HWindow, msg, w, l); }
+  int MessageBox(const char* text, const char* caption = nullptr, UINT type = 0);
+  // Handles one message: commands go to EvCommand and EvCommandEnable, others to the response
+  // table, the rest to DefWindowProc.
+  virtual LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l);
+  // What Windows would do with an unhandled message (erase, paint, close...).
+  virtual LRESULT DefWindowProc(UINT msg, WPARAM w, LPARAM l);
+  // A command goes to the focus window and its parents up to this window, then (from the main
+  // window) to the application.
+  virtual LRESULT EvCommand(UINT id, HWND hWndCtl, UINT notifyCode);
+  virtual void EvCommandEnable(TCommandEnabler& ce);
+  // Where commands start: the focus window when it lies inside this one (frames may choose another).
+  virtual TWindow* GetCommandTarget();
+  void EvPaint();  // the default WM_PAINT: Paint into the back buffer
+  void EvClose();  // the default WM_CLOSE
+
+  void DragAcceptFiles(bool accept);
+
+  // Layer internals (platform/ only).
+  QWidget* GetWidget() const;
+  QImage* GetBackBuffer(bool create = true);
+  void BufferChanged();  // shows the buffer again (user-interface thread)
+  TWindowData& Data() const { return *d_; }
+
+ protected:
+  virtual void SetupWindow();    // after the handle exists: creates the children
+  virtual void CleanupWindow();  // before the handle goes
+  // The widget of this window; frames and controls return their own kinds. parentWidget is the
+  // parent window's widget (null for a top-level window).
+  virtual QWidget* CreateWidget(QWidget* parentWidget);
+
+ private:
+  void ApplyStyle();
+  void DestroyHandle();
+  TWindow* parent_ = nullptr;
+  std::vector<TWindow*> children_;
+  std::string title_;
+  std::unique_ptr<TWindowData> d_;
+};
