@@ -26,10 +26,7 @@ class QORImageLink : public QORWCtrl {
  protected:
   void DoCreate(TWindow*) override {}
   void DoAddToolTip(TWindow*) override {}
-  void DoDestroy() override {}
   void DoExecute(tav32App&) override {}
-  void DoDisable() override {}
-  void DoEnable() override {}
 
  private:
   char pictureFile_[FileSize] = {};

@@ -25,10 +25,6 @@ QORNumericEdit::QORNumericEdit(const QORNumericEdit& other)
   std::memcpy(Text, other.Text, sizeof Text);
 }
 
-QORNumericEdit::~QORNumericEdit() {
-  DoDestroy();
-}
-
 void QORNumericEdit::ExportCSV(std::string& line) const {
   line = CsvStart("SNE", rect_) + "," + std::to_string(Device) + "," + std::to_string(MemoryType) + "," +
          std::to_string(Address) + "," + CsvField(GetDescription());
@@ -70,18 +66,6 @@ void QORNumericEdit::DoCreate(TWindow* view) {
 }
 
 void QORNumericEdit::DoAddToolTip(TWindow*) {}
-
-void QORNumericEdit::DoDestroy() {
-  DestroyChild(window_);
-}
-
-void QORNumericEdit::DoDisable() {
-  EnableChild(window_, false);
-}
-
-void QORNumericEdit::DoEnable() {
-  EnableChild(window_, true);
-}
 
 void QORNumericEdit::Streamer::Read(QORNumericEdit& e, ipstream& is, uint32_t) {
   ReadBaseObject(e, is);

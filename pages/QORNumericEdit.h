@@ -11,7 +11,6 @@ class QORNumericEdit : public QORWCtrl {
   explicit QORNumericEdit(TStreamableInit) : QORNumericEdit() {}
   // A copy has no field and no view.
   QORNumericEdit(const QORNumericEdit& other);
-  ~QORNumericEdit() override;
 
   void ExportCSV(std::string& line) const override;  // the "SNE" line
   // Refresh thread: a changed value goes to the field, which shows it while nobody edits it.
@@ -31,8 +30,6 @@ class QORNumericEdit : public QORWCtrl {
   float RangeHigh = 100.0f;
   char Text[TextSize] = "0";
 
-  TWindow* GetWindow() const { return window_; }
-
   class Streamer {
    public:
     static constexpr uint32_t ClassVersion = 4;
@@ -43,13 +40,7 @@ class QORNumericEdit : public QORWCtrl {
  protected:
   void DoCreate(TWindow* view) override;
   void DoAddToolTip(TWindow* view) override;
-  void DoDestroy() override;
   void DoExecute(tav32App& app) override;
-  void DoDisable() override;
-  void DoEnable() override;
-
-  TWindow* window_ = nullptr;  // the entry field, owned
-  TWindow* view_ = nullptr;    // not owned
 
  private:
   float entered_ = 0.0f;  // the value being committed
