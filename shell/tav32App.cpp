@@ -292,12 +292,30 @@ bool tav32App::RegWriteInt(const char* valueName, const char* section, int32_t v
                   sizeof v);
 }
 
+namespace {
+// Said once at start, in a message box and on standard error: the program goes on without the
+// settings it could not read or write, and the file stays as it is.
+void ReportSettingsFault(const char* what) {
+  std::string text = std::string(what) + "\n" + RegistryLastError();
+  std::fprintf(stderr, "tavrel: %s\n", text.c_str());
+  ::MessageBox(nullptr, text.c_str(), kAppName, MB_OK | MB_ICONEXCLAMATION);
+}
+}  // namespace
+
+// The defaults of a first start, written in one replacement of the file: a start cut short leaves
+// the old file, never a part of the set.
 bool tav32App::WriteDefaultSettings() {
   HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kParametersKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+  LSTATUS found = RegOpenKeyEx(HKEY_LOCAL_MACHINE, kParametersKey, 0, KEY_READ, &key);
+  if (found == ERROR_SUCCESS) {
     RegCloseKey(key);
     return true;
   }
+  if (found != ERROR_FILE_NOT_FOUND) {
+    ReportSettingsFault("The settings file cannot be read; it is kept as it is.");
+    return false;
+  }
+  TRegistryBatch batch;
   std::string data = GetDataDirectory();
   RegWriteInt("EnableMinimiseBox", "Defaults", 1);
   RegWriteInt("EnableMaximiseBox", "Defaults", 1);
@@ -325,6 +343,10 @@ bool tav32App::WriteDefaultSettings() {
     RegWriteInt("ScanTime", section, 5000);
     RegWriteInt("Timeout", section, 10000);
     RegWriteInt("ScanState", section, 0);
+  }
+  if (batch.Commit() != ERROR_SUCCESS) {
+    ReportSettingsFault("The default settings could not be written.");
+    return false;
   }
   return true;
 }
