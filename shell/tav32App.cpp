@@ -1,7 +1,6 @@
 #include "shell/tav32App.h"
 
 #include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -23,6 +22,7 @@
 #include "plc/QORPLCArray.h"
 #include "resources/ResourceIds.h"
 #include "resources/Resources.h"
+#include "shell/CommandLineTokens.h"
 #include "shell/ContextHelp.h"
 #include "shell/MainWindowBars.h"
 #include "shell/QORSecurityManager.h"
@@ -56,60 +56,6 @@ bool CopyPath(char (&field)[kPathChars], const std::string& text) {
 bool IsPageFileName(const std::string& name) {
   size_t dot = name.rfind('.');
   return dot != std::string::npos && strcasecmp(name.c_str() + dot, ".lnx") == 0;
-}
-
-bool IsExistingFile(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-struct TToken {
-  enum TKind { Option, Value, Name } kind;
-  std::string text;
-};
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-size_t EndOf(const std::string& s, size_t from, const char* stops) {
-  while (from < s.size() && !IsBlank(s[from]) && !std::strchr(stops, s[from])) ++from;
-  return from;
-}
-
-// One argument of the command line as tokens. An argument that names an existing file is a name
-// whole; so is a word that starts with "/" and holds a further "/" (an absolute path). Otherwise:
-// "/" or "-" starts an option (ending at a blank, "=" or "/"), "=" a value, anything else a name
-// (ending at a blank or "="; "/" inside it separates directories).
-std::vector<TToken> Tokenize(const std::string& arg) {
-  if (IsExistingFile(arg)) return {{TToken::Name, arg}};
-  std::vector<TToken> tokens;
-  size_t i = 0;
-  while (i < arg.size()) {
-    if (IsBlank(arg[i])) {
-      ++i;
-      continue;
-    }
-    char c = arg[i];
-    size_t wordEnd = EndOf(arg, i, "");
-    if (c == '/' && arg.find('/', i + 1) < wordEnd) {
-      tokens.push_back({TToken::Name, arg.substr(i, wordEnd - i)});
-      i = wordEnd;
-    } else if (c == '/' || c == '-') {
-      size_t end = EndOf(arg, i + 1, "=/");
-      tokens.push_back({TToken::Option, arg.substr(i + 1, end - i - 1)});
-      i = end;
-    } else if (c == '=') {
-      size_t end = EndOf(arg, i + 1, "/");
-      tokens.push_back({TToken::Value, arg.substr(i + 1, end - i - 1)});
-      i = end;
-    } else {
-      size_t end = EndOf(arg, i, "=");
-      tokens.push_back({TToken::Name, arg.substr(i, end - i)});
-      i = end;
-    }
-  }
-  return tokens;
 }
 
 std::string Section(const char* base, const char* section) {

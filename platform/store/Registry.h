@@ -4,10 +4,7 @@
 // Keys are case-insensitive and case-preserving; values are REG_SZ or REG_DWORD. Every change
 // replaces the file atomically under a file lock; every open reads what another process wrote.
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/base/WinTypes.h"
 
@@ -74,23 +71,3 @@ std::string RegistryFilePath();
 // be parsed), or empty after a success. A file that cannot be parsed is never overwritten: every call
 // that needs it fails with ERROR_BADDB until it is mended.
 std::string RegistryLastError();
-
-// The store's text form, exposed for tests and the fuzzer. Names compare as bytes with ASCII letters
-// folded, in the registry's order (as upper case).
-struct TRegNameLess {
-  bool operator()(const std::string& a, const std::string& b) const;
-};
-struct TRegValue {
-  std::string name;  // "" is the key's default value, written "@"
-  DWORD type = REG_SZ;
-  std::string data;  // REG_SZ: the text's bytes, no NUL; REG_DWORD: 4 bytes, little-endian
-};
-struct TRegKeyNode {
-  std::string name;               // as first created
-  std::vector<TRegValue> values;  // in creation order
-  std::map<std::string, std::unique_ptr<TRegKeyNode>, TRegNameLess> subKeys;
-};
-// Parses a whole file into the tree below HKEY_LOCAL_MACHINE (root). An empty text is an empty store.
-// On failure returns false with "line N: what" in *error.
-bool ParseRegistryText(const std::string& text, TRegKeyNode& root, std::string* error);
-std::string FormatRegistryText(const TRegKeyNode& root);

@@ -1,5 +1,3 @@
-#include "platform/store/Registry.h"
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,6 +10,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/store/RegistryText.h"
 #include "support/TempRegistry.h"
 
 namespace {

@@ -1,0 +1,22 @@
+#include "pages/WindowControlClasses.h"
+
+#include "pages/QORMultiStateButton.h"
+#include "pages/QORPLButton.h"
+#include "pages/QORPushButton.h"
+#include "pages/QORWExecButton.h"
+
+namespace {
+const char* const kNames[] = {"QORPLButton", "QORPushButton", "QORWExecButton", "QORMultiStateButton"};
+}
+
+void RegisterWindowControlClasses() {
+  RegisterStreamableClass(TStreamableClass::Make<QORPLButton, QORPLButton::Streamer>(kNames[0]));
+  RegisterStreamableClass(TStreamableClass::Make<QORPushButton, QORPushButton::Streamer>(kNames[1]));
+  RegisterStreamableClass(TStreamableClass::Make<QORWExecButton, QORWExecButton::Streamer>(kNames[2]));
+  RegisterStreamableClass(
+      TStreamableClass::Make<QORMultiStateButton, QORMultiStateButton::Streamer>(kNames[3]));
+}
+
+void UnregisterWindowControlClasses() {
+  for (int i = int(std::size(kNames)) - 1; i >= 0; --i) UnregisterStreamableClass(kNames[i]);
+}
