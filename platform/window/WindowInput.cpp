@@ -181,8 +181,9 @@ bool TEventTranslator::eventFilter(QObject* o, QEvent* e) {
         handled = DeliverInputMessage(m);
       }
       if (down && !ke->text().isEmpty()) {
-        char32_t c = ke->text().toUcs4().value(0);
-        if (c && c < 256) {
+        // the character as the program's byte; one that 1252 cannot hold is never a WM_CHAR
+        int c = ByteOf1252(ke->text().toUcs4().value(0));
+        if (c > 0) {
           MSG m{h, WM_CHAR, WPARAM(c), flags};
           handled = DeliverInputMessage(m) || handled;
         }
