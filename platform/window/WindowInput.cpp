@@ -277,11 +277,13 @@ bool DeliverInputMessage(MSG& msg) {
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
   if (!qApp || !MessageQueue::IsUiThread()) return 0;
   if (hwnd && !IsWindow(hwnd)) return 0;
-  if (!hwnd) id = g_nextTimerId++;
+  // A timer without a window named by its id again is re-armed, as Windows does; otherwise it
+  // gets a new id.
+  if (!hwnd && (id == 0 || !g_timers.count({nullptr, id}))) id = g_nextTimerId++;
   if (hwnd && id == 0) return 0;
   KillTimer(hwnd, id);
   auto* t = new QTimer;
-  t->setTimerType(elapseMs < 20 ? Qt::PreciseTimer : Qt::CoarseTimer);
+  t->setTimerType(Qt::PreciseTimer);  // a Windows timer never fires early
   t->setInterval(int(std::max<UINT>(elapseMs, 10)));
   QObject::connect(t, &QTimer::timeout, [hwnd, id, proc] { FireTimer(hwnd, id, proc); });
   g_timers[{hwnd, id}] = t;
