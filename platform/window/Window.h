@@ -68,7 +68,12 @@ class TWindow : public TEventHandler {
 
   // Tree
   TWindow* GetParent() const { return parent_; }
+  // Unlinks the window from its old parent (through that parent's RemoveChild) and links it to
+  // the new one.
   void SetParent(TWindow* parent);
+  // Called on the parent whenever a child leaves it: re-parented or deleted (then the child is
+  // part-destroyed: use the pointer as a key only). An override must call this one, which unlinks it.
+  virtual void RemoveChild(TWindow* child);
   const std::vector<TWindow*>& GetChildren() const { return children_; }
   TWindow* ChildWithId(int id) const;
   bool IsChildOf(const TWindow* ancestor) const;
