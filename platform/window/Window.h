@@ -11,6 +11,7 @@
 #include "platform/base/Messages.h"
 #include "platform/base/ResponseTable.h"
 #include "platform/base/WinTypes.h"
+#include "platform/gdi/GdiTypes.h"
 
 class QWidget;
 class QImage;
@@ -121,6 +122,10 @@ class TWindow : public TEventHandler {
   void UpdateWindow();  // paints pending invalid parts now
   void SetBkgndColor(COLORREF color);
   COLORREF GetBkgndColor() const;
+  // The font the window's text is measured and drawn with; not owned. Null: the system font.
+  // (WindowFont.cpp)
+  void SetWindowFont(HFONT font, bool redraw = true);
+  HFONT GetWindowFont() const;
   virtual void Paint(TDC& dc, bool erase, TRect& rect);
   // The back buffer to PNG (tests and looking at it); false without a buffer or on a write error.
   bool SaveBackBuffer(const char* pngPath) const;

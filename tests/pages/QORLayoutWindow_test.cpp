@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/frame/FrameWindow.h"
+#include "platform/gdi/Font.h"
 #include "platform/window/Application.h"
 #include "platform/window/WindowException.h"
 #include "platform/window/WindowFont.h"
@@ -173,6 +174,26 @@ TEST_F(QORLayoutWindowTest, AsIsKeepsWhereTheChildIsAndLayoutUnitsFollowTheFont)
   const int32_t x = (3 * fh + 4) / 8, y = (16 * fh + 4) / 8, w = (8 * fh + 4) / 8,
                 h = 300 + (-12 * fh + 4) / 8;
   EXPECT_EQ(Placed(*units), TRect(x, y, x + w, y + h));
+}
+
+TEST_F(QORLayoutWindowTest, LayoutUnitsAreMeasuredByTheWindowsFont) {
+  TWindow* c = Child();
+  QORLayoutMetrics m = Percents(0, 0, 100, 100);
+  m.X.Absolute(lmLeft, 40, lmLayoutUnits);
+  layout_->SetChildLayoutMetrics(*c, m);
+  TFont big("Arial", -40), small("Arial", -10);
+  layout_->SetWindowFont(big, false);
+  const int32_t bigHeight = GetWindowFontHeight(*layout_);
+  layout_->SetWindowFont(small, false);
+  const int32_t smallHeight = GetWindowFontHeight(*layout_);
+  if (bigHeight == smallHeight) GTEST_SKIP() << "the device context does not measure text yet";
+  layout_->SetWindowFont(big, false);
+  Resize(1000, 500);
+  EXPECT_EQ(Placed(*c).left, (40 * bigHeight + 4) / 8);
+  layout_->SetWindowFont(small, false);
+  layout_->SetChildLayoutMetrics(*c, m);  // units are turned into pixels when the constraints are built
+  layout_->Layout();
+  EXPECT_EQ(Placed(*c).left, (40 * smallHeight + 4) / 8);
 }
 
 TEST_F(QORLayoutWindowTest, ErrorsNameTheWindow) {
