@@ -363,13 +363,22 @@ void QORLayoutWindow::Layout() {
     for (int i = 0; i < q->n; ++i) sum += int64_t(*q->in[i]) * q->c[i];
     *q->out = Clamp32(sum >> 16);
   }
+  // One batch: every place is worked out before the first move, and the moves go by handle, so a
+  // size handler that closes a sibling cannot make the layout touch a window that is gone.
+  struct TMove {
+    HWND window;
+    int32_t x, y, w, h;
+  };
+  std::vector<TMove> moves;
   for (TEntry& e : entries_) {
     const int32_t x = e.vars[L], y = e.vars[T];
     const int32_t w = Clamp32(int64_t(e.vars[R]) - x + 1), h = Clamp32(int64_t(e.vars[B]) - y + 1);
     if (e.child->IsCreated()) {
-      e.child->MoveWindow(x, y, w, h);
+      moves.push_back({e.child->HWindow, x, y, w, h});
     } else {
       e.child->Attr.X = x, e.child->Attr.Y = y, e.child->Attr.W = w, e.child->Attr.H = h;
     }
   }
+  for (const TMove& m : moves)
+    if (TWindow* w = GetWindowPtr(m.window)) w->MoveWindow(m.x, m.y, m.w, m.h);
 }

@@ -31,6 +31,22 @@ TRect Placed(const TWindow& w) {
   return TRect(w.Attr.X, w.Attr.Y, w.Attr.X + w.Attr.W, w.Attr.Y + w.Attr.H);
 }
 
+// Deletes another window when it is first resized.
+class TClosingWindow : public TWindow {
+ public:
+  using TWindow::TWindow;
+  TWindow* victim = nullptr;
+  int sizes = 0;
+  void EvSize(UINT, const TSize&) {
+    ++sizes;
+    delete victim;
+    victim = nullptr;
+  }
+  DECLARE_RESPONSE_TABLE(TClosingWindow);
+};
+DEFINE_RESPONSE_TABLE1(TClosingWindow, TWindow)
+EV_WM_SIZE, END_RESPONSE_TABLE;
+
 class QORLayoutWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -297,6 +313,23 @@ TEST_F(QORLayoutWindowTest, ADeletedChildLeavesNoEntryAndItsDependantsArePointed
   EXPECT_FALSE(layout_->RemoveChildLayoutMetrics(*dependant));
   EXPECT_TRUE(layout_->RemoveChildLayoutMetrics(*anchor));
   EXPECT_FALSE(layout_->RemoveChildLayoutMetrics(*anchor));
+}
+
+TEST_F(QORLayoutWindowTest, AChildClosedByASiblingsSizeHandlerIsNotMoved) {
+  TWindow* victim = Child();
+  auto* closer = new TClosingWindow(layout_);
+  ASSERT_TRUE(closer->Create());
+  closer->victim = victim;
+  TWindow* last = Child();
+  layout_->SetChildLayoutMetrics(*victim, Percents(50, 50, 100, 100));
+  layout_->SetChildLayoutMetrics(*closer, Percents(0, 0, 50, 50));  // moved before the victim
+  layout_->SetChildLayoutMetrics(*last, Percents(10, 10, 20, 20));
+  Resize(400, 200);
+  EXPECT_GE(closer->sizes, 1);
+  EXPECT_EQ(closer->victim, nullptr);
+  EXPECT_EQ(Placed(*last), TRect(38, 19, 80, 40));
+  Resize(800, 400);  // and the layout goes on without it
+  EXPECT_EQ(Placed(*closer), TRect(0, 0, 400, 200));
 }
 
 TEST_F(QORLayoutWindowTest, ATopLevelOrBorderedLayoutCountsItsBorder) {
