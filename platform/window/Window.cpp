@@ -105,12 +105,13 @@ TWindow::~TWindow() {
 
 void TWindow::SetParent(TWindow* parent) {
   if (parent_ == parent) return;
-  if (parent_) {
-    auto& v = parent_->children_;
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());
-  }
+  if (parent_) parent_->RemoveChild(this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+}
+
+void TWindow::RemoveChild(TWindow* child) {
+  children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
 }
 
 TWindow* TWindow::ChildWithId(int id) const {

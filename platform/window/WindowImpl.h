@@ -20,6 +20,7 @@ struct TWindowData {
   int32_t clientW = 0, clientH = 0;  // kept on every resize, for contexts on other threads
   COLORREF bkgnd = 0x00FFFFFF;
   bool hasBkgnd = false;
+  HFONT font = nullptr;  // SetWindowFont; not owned
   bool acceptFiles = false;
   bool destroying = false;
 };
