@@ -97,6 +97,7 @@ tav32App::tav32App() : kvMMIApp(kAppName) {
 }
 
 tav32App::~tav32App() {
+  TMutex::Lock lock(*GetMutex());  // no other thread runs a pass while the windows go
   EndRun();
   delete Mailer;
   Mailer = nullptr;

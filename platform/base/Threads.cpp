@@ -1,11 +1,14 @@
 #include "platform/base/Threads.h"
 
-#include <pthread.h>
-#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 
 namespace {
 
@@ -177,7 +180,14 @@ TThread::THandle TThread::Start() {
   }
   try {
     std::lock_guard<std::mutex> j(joinMutex_);
-    thread_ = std::thread([this] { Body(); });
+    // The body tells its kernel id before it runs, so that SetPriority right after Start finds it.
+    auto started = std::make_shared<std::promise<int32_t>>();
+    std::future<int32_t> kernelId = started->get_future();
+    thread_ = std::thread([this, started] {
+      started->set_value(int32_t(syscall(SYS_gettid)));
+      Body();
+    });
+    kernelId_ = kernelId.get();
   } catch (...) {
     std::lock_guard<std::mutex> l(WaitLock());
     status_ = Invalid;
@@ -231,13 +241,40 @@ bool TThread::IsCurrentThread() const {
   return id_ == std::this_thread::get_id();
 }
 
+namespace {
+
+// The nice value for a thread priority: five steps a level around the process's own value, the
+// ends for idle and time-critical.
+int NiceFor(int priority) {
+  errno = 0;
+  int base = getpriority(PRIO_PROCESS, id_t(getpid()));
+  if (base == -1 && errno != 0) base = 0;
+  if (priority >= 15) return -20;
+  if (priority <= -15) return 19;
+  return std::clamp(base - 5 * std::clamp(priority, -2, 2), -20, 19);
+}
+
+}  // namespace
+
+// Linux sets a nice value per thread (setpriority with the thread's own id). Lowering is always
+// allowed; raising only within RLIMIT_NICE or with the privilege, else as far as the limit goes.
 int TThread::SetPriority(int priority) {
   std::lock_guard<std::mutex> j(joinMutex_);
-  if (!thread_.joinable()) return 0;
-  // Raising priority needs privileges on Linux; a failure is not an error here.
-  sched_param sp{};
-  int policy = SCHED_OTHER;
-  (void)priority;
-  pthread_setschedparam(thread_.native_handle(), policy, &sp);
-  return 1;
+  {
+    std::lock_guard<std::mutex> l(WaitLock());
+    if (status_ != Running || kernelId_ == 0) return 0;
+  }
+  id_t who = id_t(kernelId_);
+  errno = 0;
+  int current = getpriority(PRIO_PROCESS, who);
+  if (current == -1 && errno != 0) return 0;
+  int want = NiceFor(priority);
+  if (want == current) return 1;
+  if (setpriority(PRIO_PROCESS, who, want) == 0) return 1;
+  if (want > current) return 0;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NICE, &limit) != 0) return 0;
+  int highest = limit.rlim_cur == RLIM_INFINITY ? -20 : 20 - int(std::min<rlim_t>(limit.rlim_cur, 40));
+  if (highest >= current) return 0;
+  return setpriority(PRIO_PROCESS, who, std::max(want, highest)) == 0 ? 1 : 0;
 }

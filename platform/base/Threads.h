@@ -158,5 +158,6 @@ class TThread : public TWaitable {
   std::atomic<int> exitCode_{0};
   TStatus status_ = Created;  // under the wait lock
   std::atomic<std::thread::id> id_{};
+  int32_t kernelId_ = 0;  // the thread's own id for scheduling; set before Start returns
   std::mutex joinMutex_;
 };

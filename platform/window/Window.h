@@ -4,6 +4,14 @@
 // detected and never dereferenced, and numbers are never reused. The window's Qt widget is created
 // by Create and lives on the user-interface thread; a window that paints keeps a back buffer the
 // size of its client area, which device contexts draw into and the layer shows.
+//
+// Members that touch the widget run on the user-interface thread. Called on another thread, those
+// that change the window (caption, style, Show, MoveWindow, EnableWindow, SetFocus,
+// BringWindowToTop, invalidating, UpdateWindow, CloseWindow, Destroy, DragAcceptFiles) pass their
+// work to it, to run in order with the messages while the window exists (Show then answers false);
+// GetClientRect answers the size at the last resize, IsWindowVisible the style, and the other
+// questions (IsIconic, IsZoomed, screen places) answer as for a window without a widget. Create
+// and the timers are refused there.
 #include <memory>
 #include <string>
 #include <vector>

@@ -325,6 +325,10 @@ int16_t GetAsyncKeyState(int vk) {
 }
 
 void TWindow::DragAcceptFiles(bool accept) {
+  if (HWindow && !MessageQueue::IsUiThread()) {
+    MessageQueue::PostCall(HWindow, [accept](TWindow& w) { w.DragAcceptFiles(accept); });
+    return;
+  }
   d_->acceptFiles = accept;
   if (accept)
     Attr.ExStyle |= WS_EX_ACCEPTFILES;

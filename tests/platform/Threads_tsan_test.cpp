@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -87,6 +89,51 @@ TEST(Threads, TickSourceCanBeReplacedAndWraps) {
   DWORD a = GetTickCount();
   Sleep(5);
   EXPECT_GE(DWORD(GetTickCount() - a), 4u);
+}
+
+class TidThread : public TThread {
+ public:
+  ~TidThread() override {
+    stop.Set();
+    WaitForExit();
+  }
+  TEventSemaphore stop;
+  std::atomic<int32_t> tid{0};
+
+ protected:
+  int Run() override {
+    tid = CurrentThreadId();
+    WaitFor(stop, INFINITE);
+    return 0;
+  }
+};
+
+int NiceOf(int32_t tid) {
+  return getpriority(PRIO_PROCESS, id_t(tid));
+}
+
+// Priorities are nice values of the thread alone; a raise that Linux refuses is a failure and
+// changes nothing, and so is any change to a thread that is not running.
+TEST(Threads, SetPriorityChangesTheThreadAloneAndFailsWhenNothingIsSet) {
+  const int base = getpriority(PRIO_PROCESS, id_t(getpid()));
+  TidThread t;
+  EXPECT_EQ(t.SetPriority(THREAD_PRIORITY_LOWEST), 0);  // not started
+  ASSERT_NE(t.Start(), TThread::THandle(0));
+  EXPECT_NE(t.SetPriority(THREAD_PRIORITY_LOWEST), 0);  // at once after Start
+  while (t.tid.load() == 0) std::this_thread::yield();
+  EXPECT_EQ(NiceOf(t.tid), std::min(base + 10, 19));
+  EXPECT_EQ(getpriority(PRIO_PROCESS, id_t(getpid())), base);
+  int before = NiceOf(t.tid);
+  int raised = t.SetPriority(THREAD_PRIORITY_BELOW_NORMAL);  // allowed only with privilege or RLIMIT_NICE
+  int after = NiceOf(t.tid);
+  if (raised)
+    EXPECT_LT(after, before);
+  else
+    EXPECT_EQ(after, before);
+  EXPECT_GE(after, std::min(base + 5, 19));
+  t.stop.Set();
+  EXPECT_EQ(t.WaitForExit(10000), WAIT_OBJECT_0);
+  EXPECT_EQ(t.SetPriority(THREAD_PRIORITY_NORMAL), 0);  // ended
 }
 
 // A thread asleep on its own event while two other threads take turns at an unrelated lock, so

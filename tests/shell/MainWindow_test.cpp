@@ -195,31 +195,45 @@ class TStandInView : public TView {
   TWindow* window_;  // belongs to the frame or page window once shown
 };
 
+// Worked by hand for the headless screen of 800 x 800: the aspect is 800 / 800 + 105 / 800 =
+// 1.13125, the margin 1.5 % of 800 = 12; with the client at y 30, 500 high, no page window
+// reaches below 30 + 500 - 12 = 518.
 TEST_F(MainWindowTest, PageWindowsAreMaximisedAndNeverReachBelowTheClientLessAMargin) {
   Start();
   Frame().Show(SW_SHOWMAXIMIZED);
   PumpPendingMessages();
+  ASSERT_EQ(app_->ScreenHeight, 800);
+  ASSERT_FLOAT_EQ(app_->Aspect, 1.13125f);
+  TMDIClient& client = *app_->MDIClient;
+  client.MoveWindow(0, 30, 796, 500);
+  PumpPendingMessages();
+  ASSERT_EQ(client.Attr.Y, 30);
+  ASSERT_EQ(client.Attr.H, 500);
   TDocument doc;
   TStandInView view(doc);
   SendMessage(nullptr, WM_VIEWCREATED, 0, LPARAM(reinterpret_cast<uintptr_t>(&view)));
   PumpPendingMessages();
-  std::vector<TMDIChild*> children = app_->MDIClient->GetMDIChildren();
+  std::vector<TMDIChild*> children = client.GetMDIChildren();
   ASSERT_EQ(children.size(), 1u);
   TMDIChild* child = children[0];
   EXPECT_TRUE(child->IsZoomed());
   EXPECT_EQ(child->GetClientWindow(), view.GetWindow());
-  const TRect r = child->GetWindowRect();
-  const TMDIClient& client = *app_->MDIClient;
-  const int limit = int(float(client.Attr.Y + client.Attr.H) - float(app_->ScreenHeight) * 0.015f);
-  EXPECT_LE(r.Height(), limit);
-  EXPECT_EQ(r.Height(), std::min(int(float(r.Width()) / app_->Aspect), limit));
-  // a narrower window keeps width / aspect as its height
+  EXPECT_EQ(child->GetWindowRect().Height(), 518);  // 796 wide would keep the aspect at 703
   child->Show(SW_RESTORE);
   EXPECT_TRUE(PumpMessages([&] { return !child->IsZoomed(); }, 20000));
-  child->MoveWindow(0, 0, 400, 100);
-  PumpPendingMessages();
-  EXPECT_EQ(child->GetWindowRect().Height(), std::min(int(400.0f / app_->Aspect), limit));
-  EXPECT_EQ(child->GetWindowRect().Width(), 400);
+  struct {
+    int width, height;
+  } cases[] = {
+      {400, 353},  // 400 / 1.13125 = 353.6: the aspect
+      {700, 518},  // 618.8 by the aspect: the margin
+      {50, 50},    // 44 by the aspect: the smallest track size, 50 x 50
+  };
+  for (auto c : cases) {
+    child->MoveWindow(0, 0, c.width, 100);
+    PumpPendingMessages();
+    EXPECT_EQ(child->GetWindowRect().Width(), c.width);
+    EXPECT_EQ(child->GetWindowRect().Height(), c.height) << c.width;
+  }
 }
 
 TEST_F(MainWindowTest, SingleDocumentFrameShowsTheViewAndAPlaceHolderWithout) {
