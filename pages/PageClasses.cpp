@@ -1,11 +1,9 @@
 #include "pages/PageClasses.h"
 
 #include "pages/QORPageLink.h"
+#include "pages/WindowControlClasses.h"
 
 void RegisterPageClasses() {
-  static const bool once = [] {
-    RegisterStreamableClass(TStreamableClass::Make<QORPageLink, QORPageLink::Streamer>("QORPageLink"));
-    return true;
-  }();
-  (void)once;
+  RegisterStreamableClass(TStreamableClass::Make<QORPageLink, QORPageLink::Streamer>("QORPageLink"));
+  RegisterWindowControlClasses();
 }

@@ -32,7 +32,7 @@ bool IsUnset(const char* name) {
 // The view's picture while a print job runs.
 struct TPrintImage {};
 
-DEFINE_RESPONSE_TABLE1(kvRTView, TWindow)
+DEFINE_RESPONSE_TABLE1(kvRTView, LNXView)
 EV_WM_SIZE, EV_WM_KEYDOWN, EV_MESSAGE(WM_PAGELINK, EvPageLink), EV_WM_SETFOCUS,
     EV_COMMAND(CM_FILEPRINTERSETUP, CmPrinterSetup), EV_COMMAND(CM_FILEPRINT, CmPrint), END_RESPONSE_TABLE;
 
@@ -69,7 +69,7 @@ void kvRTView::LoadBackground() {
 }
 
 void kvRTView::SetupWindow() {
-  TWindow::SetupWindow();
+  LNXView::SetupWindow();
   Tooltip = App ? App->Tooltip : nullptr;
   Doc->CreateControlWindows(this);
   CreateChildren();
@@ -111,6 +111,7 @@ void kvRTView::DrawControls(int32_t force) {
 }
 
 void kvRTView::EvSize(UINT sizeType, const TSize& size) {
+  QORLayoutWindow::EvSize(sizeType, size);
   SizeType = sizeType;
   ClientWidth = size.cx;
   ClientHeight = size.cy;

@@ -36,6 +36,7 @@ struct Entry {
   bool hasRect = false;
   RECT rect{};
   std::shared_ptr<SentWait> sent;
+  std::function<void(TWindow&)> call;
 };
 
 std::mutex g_queueMutex;
@@ -84,6 +85,9 @@ void DispatchEntry(Entry& e) {
       e.sent->Finish(r);
       break;
     }
+    case MessageQueue::Kind::Call:
+      if (TWindow* w = GetWindowPtr(e.msg.hwnd); w && e.call) e.call(*w);
+      break;
     case MessageQueue::Kind::Quit:
       break;
   }
@@ -160,6 +164,18 @@ bool Post(Kind kind, HWND hwnd, UINT msg, WPARAM w, LPARAM l, const RECT* rect) 
     e.hasRect = true;
     e.rect = *rect;
   }
+  std::unique_lock<std::mutex> lock(g_queueMutex);
+  g_queue.push_back(std::move(e));
+  WakeLocked(lock);
+  return true;
+}
+
+bool PostCall(HWND hwnd, std::function<void(TWindow&)> work) {
+  if (!IsWindow(hwnd)) return false;
+  Entry e;
+  e.kind = Kind::Call;
+  e.msg = MSG{hwnd, 0, 0, 0};
+  e.call = std::move(work);
   std::unique_lock<std::mutex> lock(g_queueMutex);
   g_queue.push_back(std::move(e));
   WakeLocked(lock);

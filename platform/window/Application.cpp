@@ -83,6 +83,7 @@ TApplication::TApplication(const char* name) : name_(name ? name : "") {
 }
 
 TApplication::~TApplication() {
+  TMutex::Lock lock(g_loopMutex);
   TWindow* w = mainWindow_;
   mainWindow_ = nullptr;
   delete w;
@@ -143,12 +144,18 @@ int TApplication::MessageLoop() {
   return code;
 }
 
+// Start and end run under the message-loop lock, so that no other thread runs a pass while the
+// windows and their buffers are made or freed.
 int TApplication::Run() {
-  InitApplication();
-  InitInstance();
+  {
+    TMutex::Lock lock(g_loopMutex);
+    InitApplication();
+    InitInstance();
+  }
   RethrowPending();
   int status = MessageLoop();
   RethrowPending();
+  TMutex::Lock lock(g_loopMutex);
   return TermInstance(status);
 }
 
