@@ -391,6 +391,8 @@ void Transform(TMetafilePlayer& p, uint32_t type, TMetaReader& r) {
 void Objects(TMetafilePlayer& p, uint32_t type, TMetaReader& r) {
   uint32_t index = r.U32(8);
   if (!r.Ok()) return;
+  bool creates = type != kSelectObject && type != kDeleteObject;
+  if (creates && index == 0) return;  // slot 0 stands for the picture itself
   switch (type) {
     case kSelectObject:
       if (index & kStock) return p.SelectStock(index & ~kStock);

@@ -5,25 +5,16 @@
 #include <cstdlib>
 
 #include "platform/gdi/ImageFile.h"
-#include "platform/gdi/MemoryDC.h"
 #include "platform/gdi/Metafile.h"
 #include "platform/window/Application.h"
 #include "support/MetafileBuilder.h"
+#include "support/PictureCanvas.h"
 
 namespace {
 
 std::string Fixture(const std::string& name) {
   return std::string(TEST_FIXTURES) + "/metafiles/" + name;
 }
-
-struct Canvas {
-  int width, height;
-  TBitmap bitmap;
-  TMemoryDC dc;
-  Canvas(int w, int h, uint32_t fill = 0xFFFFFF)
-      : width(w), height(h), bitmap(w, h, std::vector<uint32_t>(size_t(w) * h, fill).data()), dc(bitmap) {}
-  std::vector<uint32_t> Pixels() const { return bitmap.GetPixels(); }
-};
 
 int ChannelDiff(uint32_t a, uint32_t b) {
   int d = 0;
@@ -63,7 +54,7 @@ TEST(MetafilePlay, ProducerFilesMatchTheProducersRendering) {
       SCOPED_TRACE(file);
       TMetafile pic;
       ASSERT_TRUE(pic.LoadFile(Fixture(file)));
-      Canvas canvas(w, h);
+      PictureCanvas canvas(w, h);
       ASSERT_TRUE(pic.Play(canvas.dc, TRect(0, 0, w, h)));
       std::vector<uint32_t> got = canvas.Pixels();
       WriteImageFile(std::string(TAVREL_BUILD_DIR) + "/metafile-" + std::string(name) + ext + ".png", w, h,
