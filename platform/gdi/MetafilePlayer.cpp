@@ -25,9 +25,9 @@ QRect ToRect(const QRectF& r) {
 }
 
 QRegion MapRegion(const QRegion& logical, const QTransform& t) {
-  QRegion out;
-  for (const QRect& r : logical) out += ToRect(t.mapRect(QRectF(r)));
-  return out;
+  QVector<QRect> rects;
+  for (const QRect& r : logical) rects << ToRect(t.mapRect(QRectF(r)));
+  return UniteRects(rects);
 }
 
 // the rectangle from the target's frame: an enhanced picture's frame in reference-device pixels
@@ -84,6 +84,18 @@ void Extend(QPainterPath& path, const QPainterPath& piece) {
 }
 
 }  // namespace
+
+QRegion UniteRects(const QVector<QRect>& rects) {
+  // pairwise, so many rectangles cost n log n rather than n squared
+  std::vector<QRegion> parts(rects.begin(), rects.end());
+  while (parts.size() > 1) {
+    std::vector<QRegion> next;
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) next.push_back(parts[i] | parts[i + 1]);
+    if (parts.size() % 2) next.push_back(parts.back());
+    parts.swap(next);
+  }
+  return parts.empty() ? QRegion() : parts[0];
+}
 
 QColor ColourOf(COLORREF c) {
   return QColor(GetRValue(c), GetGValue(c), GetBValue(c));

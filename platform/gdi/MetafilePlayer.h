@@ -159,6 +159,9 @@ class TMetafilePlayer {
 void PlayWmfRecord(TMetafilePlayer& player, const TMetaRecord& record);
 void PlayEmfRecord(TMetafilePlayer& player, const TMetaRecord& record);
 
+// A region of rectangles as a file gives them (in any order, overlapping or not).
+QRegion UniteRects(const QVector<QRect>& rects);
+
 // Windows colours and texts at the Qt boundary
 QColor ColourOf(COLORREF c);
 QString TextOf1252(const uint8_t* bytes, size_t size);
