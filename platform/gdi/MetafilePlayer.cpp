@@ -657,8 +657,38 @@ void TMetafilePlayer::ClipPath(int mode) {
   if (pathOpen) return;
   QPainterPath shape = path;
   shape.setFillRule(s.fillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
-  ClipTo(QRegion(shape.toFillPolygon().toPolygon(), shape.fillRule()), mode);
+  ClipTo(PathRegion(shape), mode);
   path = QPainterPath();
+}
+
+// The pixels of the target that a path covers, row by row (QRegion's own polygon form loses
+// memory on some far-out polygons).
+QRegion TMetafilePlayer::PathRegion(const QPainterPath& target) const {
+  QRect bounds = ToRect(target.boundingRect()) & QRect(0, 0, p_.device()->width(), p_.device()->height());
+  if (bounds.isEmpty()) return QRegion();
+  QImage mask(bounds.size(), QImage::Format_Grayscale8);
+  mask.fill(0);
+  {
+    QPainter mp(&mask);
+    mp.translate(-bounds.left(), -bounds.top());
+    mp.fillPath(target, Qt::white);
+  }
+  QVector<QRect> rows;
+  for (int y = 0; y < mask.height(); y++) {
+    const uchar* line = mask.constScanLine(y);
+    for (int x = 0; x < mask.width();) {
+      if (!line[x]) {
+        x++;
+        continue;
+      }
+      int start = x;
+      while (x < mask.width() && line[x]) x++;
+      rows << QRect(bounds.left() + start, bounds.top() + y, x - start, 1);
+    }
+  }
+  QRegion region;
+  region.setRects(rows.constData(), int(rows.size()));  // in bands already
+  return region;
 }
 
 void TMetafilePlayer::WidenPath() {

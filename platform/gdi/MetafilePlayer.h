@@ -141,6 +141,7 @@ class TMetafilePlayer {
  private:
   void Draw(const QPainterPath& target, bool fill, bool stroke);
   QPainterPath ToTarget(const QPainterPath& logical) const;
+  QRegion PathRegion(const QPainterPath& target) const;
   void ApplyRop(int rop2);
   QPen TargetPen() const;
   QBrush TargetBrush(const TPlayBrush& brush) const;

@@ -157,6 +157,19 @@ TEST_F(MetafileRecords, PathIsFilledAsOneFigure) {
   EXPECT_EQ(c.At(10, 10), kWhite);
 }
 
+TEST_F(MetafileRecords, PathAsTheClip) {
+  PictureCanvas c(200, 200);
+  EmfBuilder b = RedBrushEmf();
+  b.Record(kEmrBeginPath, {}).Record(kEmrMoveTo, {0, 0}).Record(kEmrLineTo, {50, 0});
+  b.Record(kEmrLineTo, {50, 50}).Record(kEmrLineTo, {0, 50}).Record(kEmrCloseFigure, {}).Record(kEmrEndPath, {});
+  b.Record(67, {5});  // select the path as the clip (RGN_COPY)
+  b.Record(kEmrRectangle, {0, 0, 100, 100});
+  ASSERT_TRUE(Play(b.Finish(), c.dc, TRect(0, 0, 200, 200)));
+  EXPECT_EQ(c.Count(kRed, TRect(0, 0, 200, 200)), 100u * 100u);
+  EXPECT_EQ(c.At(99, 99), kRed);
+  EXPECT_EQ(c.At(101, 101), kWhite);
+}
+
 TEST_F(MetafileRecords, ClipInsideThePictureAndSavedStates) {
   for (bool restore : {false, true}) {
     SCOPED_TRACE(restore);
