@@ -7,8 +7,10 @@
 #include <string>
 
 #include "pages/PageCanvas.h"
+#include "platform/base/CommandIds.h"
 #include "platform/frame/MDIChild.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/MemoryDC.h"
 #include "shell/AppFixture.h"
 #include "shell/QORDocManager.h"
 #include "shell/tav32App.h"
@@ -264,6 +266,39 @@ TEST_F(RuntimeViewTest, ABrokenPictureLeavesThePlainColour) {
   EXPECT_FALSE(view->IsPictureLoaded());
   TRect c = view->GetClientRect();
   EXPECT_EQ(Locked([&] { return view->GetBufferPixel(c.Width() / 2, c.Height() / 2); }), 0x00224466u);
+}
+
+TEST_F(RuntimeViewTest, PrintDoesNothingWithoutAPrinterAndTheCaptureDrawsTheClientAsShown) {
+  ASSERT_TRUE(app->RegWriteInt("DisplayBGColor", "Defaults", 0x00102030));
+  kvRTView* view = Open("a.lnx");
+  ASSERT_NE(view, nullptr);
+  TBitmap out(40, 30);
+  TMemoryDC dc(out);
+  EXPECT_FALSE(view->DrawPrintImage(dc));  // nothing captured
+  ASSERT_EQ(app->Printer, nullptr);
+  view->SendMessage(WM_COMMAND, CM_FILEPRINT, 0);
+  EXPECT_FALSE(view->DrawPrintImage(dc));
+  ASSERT_TRUE(Locked([&] { return view->CapturePrintImage(); }));
+  ASSERT_TRUE(view->DrawPrintImage(dc));
+  EXPECT_EQ(out.GetPixels()[5 * 40 + 35], 0x00302010u);  // 0x00RRGGBB of the page colour
+  view->ReleasePrintImage();
+  EXPECT_FALSE(view->DrawPrintImage(dc));
+}
+
+TEST(PageCanvas, AMaskedBitmapDrawsItsPictureWhereTheMaskIsClear) {
+  TApplication qt("masked");
+  // 3 x 4: picture rows 0..1 (black where the mask keeps the target), mask rows 2..3 (white keeps
+  // the target, black takes the picture)
+  const uint32_t red = 0x00FF0000, white = 0x00FFFFFF, black = 0;
+  const uint32_t pixels[] = {red, black, red, black, red, red, black, white, black, white, black, black};
+  TBitmap sprite(3, 4, pixels);
+  TBitmap target(4, 2);
+  TMemoryDC dc(target);
+  dc.FillRect(TRect(0, 0, 4, 2), TBrush(RGB(0, 0, 255)));
+  ASSERT_TRUE(DrawMaskedBitmap(dc, 1, 0, sprite, 0, 0));
+  const uint32_t blue = 0x000000FF;
+  EXPECT_EQ(target.GetPixels(), (std::vector<uint32_t>{blue, red, blue, red, blue, blue, red, red}));
+  EXPECT_FALSE(DrawMaskedBitmap(dc, 0, 0, sprite, 2, 5));  // past the bitmap's edge
 }
 
 TEST(PageCanvas, BackgroundPathsAndExtensions) {
