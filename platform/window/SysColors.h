@@ -36,5 +36,6 @@ COLORREF GetSysColor(int index);
 
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CYCAPTION = 4;  // 19, the classic caption
 // The primary screen's size in pixels (0 for other indexes).
 int GetSystemMetrics(int index);
