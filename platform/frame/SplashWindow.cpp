@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "platform/gdi/DC.h"
+#include "platform/gdi/DCPainter.h"
 #include "platform/services/ResourceImages.h"
 #include "platform/window/WindowImpl.h"
 
@@ -83,7 +83,8 @@ void TSplashWindow::EvLButtonDown(UINT, const TPoint&) {
 }
 
 void TSplashWindow::Paint(TDC& dc, bool, TRect&) {
-  QPainter* p = dc.GetPainter();
+  TDCPainter painter(dc);
+  QPainter* p = painter.Get();
   if (!p) return;
   QImage bmp = LoadBitmapImage(bitmapId_);
   if (!bmp.isNull())

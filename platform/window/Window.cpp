@@ -399,7 +399,9 @@ QWidget* TWindow::GetWidget() const {
 QImage* TWindow::GetBackBuffer(bool create) {
   int w = std::max(d_->clientW, 1), h = std::max(d_->clientH, 1);
   if (d_->buffer.isNull() || d_->buffer.width() != w || d_->buffer.height() != h) {
-    if (!create || !HWindow) return d_->buffer.isNull() ? nullptr : &d_->buffer;
+    // A live device context keeps drawing into the buffer it has: the resize waits for it.
+    bool keep = !d_->buffer.isNull() && d_->liveContexts > 0;
+    if (!create || !HWindow || keep) return d_->buffer.isNull() ? nullptr : &d_->buffer;
     QImage next(w, h, QImage::Format_RGB32);
     next.fill(ToQColor(d_->bkgnd));
     if (!d_->buffer.isNull()) {
