@@ -113,7 +113,13 @@ bool TApplication::CanClose() {
   return !mainWindow_ || mainWindow_->CanClose();
 }
 
-bool TApplication::ProcessAppMsg(MSG&) {
+// The target window's PreProcessMsg, then its parents' (a parent that goes meanwhile ends the walk).
+bool TApplication::ProcessAppMsg(MSG& msg) {
+  HWND h = msg.hwnd;
+  while (TWindow* w = GetWindowPtr(h)) {
+    h = w->GetParent() ? w->GetParent()->HWindow : nullptr;
+    if (w->PreProcessMsg(msg)) return true;
+  }
   return false;
 }
 

@@ -84,6 +84,13 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
   return win ? win->WindowProc(msg, w, l) : 0;
 }
 
+bool SendNotifyMessage(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+  if (!MessageQueue::IsUiThread()) return PostMessage(hwnd, msg, w, l);
+  if (hwnd && !IsWindow(hwnd)) return false;
+  SendMessage(hwnd, msg, w, l);
+  return true;
+}
+
 bool InvalidateRect(HWND hwnd, const RECT* rect, bool erase) {
   if (!IsWindow(hwnd)) return false;
   if (MessageQueue::IsUiThread()) {
@@ -168,6 +175,7 @@ bool TWindow::Create() {
   d_->erase = true;
   InstallTranslator(w);
   ApplyStyle();
+  ApplyWindowCursor(*this);
   if (d_->acceptFiles) DragAcceptFiles(true);
   SetupWindow();
   if (HWindow && (Attr.Style & WS_VISIBLE)) w->setVisible(true);
@@ -515,6 +523,7 @@ LRESULT TWindow::DefWindowProc(UINT msg, WPARAM w, LPARAM l) {
       EvClose();
       return 0;
     default:
+      if (RunNativeHandling(HWindow, msg)) return 0;
       break;
   }
   // The main window's messages without a handler of its own reach the application's table.
