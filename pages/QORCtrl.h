@@ -93,6 +93,10 @@ void WriteStreamString(opstream& os, const char* text);
 // The field receives at most capacity - 1 characters and a terminator; the rest are read and dropped.
 void ReadStreamString(ipstream& is, char* field, size_t capacity);
 
+// Four raw bytes of an IEEE single, as page records hold floats.
+float ReadStreamFloat(ipstream& is);
+void WriteStreamFloat(opstream& os, float value);
+
 // Copies text into a fixed field, cut to fit with its terminator.
 void CopyField(char* field, size_t capacity, const char* text);
 template <size_t N>
@@ -109,3 +113,5 @@ std::unique_ptr<QORCtrl> ReadControlEntry(ipstream& is);
 // A text field of a CSV line: as it stands, or quoted (quotes doubled) when it holds a comma, a
 // quote or a line break, so that it cannot shift the columns.
 std::string CsvField(const char* text);
+// The start of most CSV lines: the tag and the rectangle (left, top, right, bottom).
+std::string CsvStart(const char* tag, const TRect& r);

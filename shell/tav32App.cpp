@@ -1,7 +1,6 @@
 #include "shell/tav32App.h"
 
 #include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -23,6 +22,7 @@
 #include "plc/QORPLCArray.h"
 #include "resources/ResourceIds.h"
 #include "resources/Resources.h"
+#include "shell/CommandLineTokens.h"
 #include "shell/ContextHelp.h"
 #include "shell/MainWindowBars.h"
 #include "shell/QORSecurityManager.h"
@@ -56,60 +56,6 @@ bool CopyPath(char (&field)[kPathChars], const std::string& text) {
 bool IsPageFileName(const std::string& name) {
   size_t dot = name.rfind('.');
   return dot != std::string::npos && strcasecmp(name.c_str() + dot, ".lnx") == 0;
-}
-
-bool IsExistingFile(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-struct TToken {
-  enum TKind { Option, Value, Name } kind;
-  std::string text;
-};
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-size_t EndOf(const std::string& s, size_t from, const char* stops) {
-  while (from < s.size() && !IsBlank(s[from]) && !std::strchr(stops, s[from])) ++from;
-  return from;
-}
-
-// One argument of the command line as tokens. An argument that names an existing file is a name
-// whole; so is a word that starts with "/" and holds a further "/" (an absolute path). Otherwise:
-// "/" or "-" starts an option (ending at a blank, "=" or "/"), "=" a value, anything else a name
-// (ending at a blank or "="; "/" inside it separates directories).
-std::vector<TToken> Tokenize(const std::string& arg) {
-  if (IsExistingFile(arg)) return {{TToken::Name, arg}};
-  std::vector<TToken> tokens;
-  size_t i = 0;
-  while (i < arg.size()) {
-    if (IsBlank(arg[i])) {
-      ++i;
-      continue;
-    }
-    char c = arg[i];
-    size_t wordEnd = EndOf(arg, i, "");
-    if (c == '/' && arg.find('/', i + 1) < wordEnd) {
-      tokens.push_back({TToken::Name, arg.substr(i, wordEnd - i)});
-      i = wordEnd;
-    } else if (c == '/' || c == '-') {
-      size_t end = EndOf(arg, i + 1, "=/");
-      tokens.push_back({TToken::Option, arg.substr(i + 1, end - i - 1)});
-      i = end;
-    } else if (c == '=') {
-      size_t end = EndOf(arg, i + 1, "/");
-      tokens.push_back({TToken::Value, arg.substr(i + 1, end - i - 1)});
-      i = end;
-    } else {
-      size_t end = EndOf(arg, i, "=");
-      tokens.push_back({TToken::Name, arg.substr(i, end - i)});
-      i = end;
-    }
-  }
-  return tokens;
 }
 
 std::string Section(const char* base, const char* section) {
@@ -346,12 +292,30 @@ bool tav32App::RegWriteInt(const char* valueName, const char* section, int32_t v
                   sizeof v);
 }
 
+namespace {
+// Said once at start, in a message box and on standard error: the program goes on without the
+// settings it could not read or write, and the file stays as it is.
+void ReportSettingsFault(const char* what) {
+  std::string text = std::string(what) + "\n" + RegistryLastError();
+  std::fprintf(stderr, "tavrel: %s\n", text.c_str());
+  ::MessageBox(nullptr, text.c_str(), kAppName, MB_OK | MB_ICONEXCLAMATION);
+}
+}  // namespace
+
+// The defaults of a first start, written in one replacement of the file: a start cut short leaves
+// the old file, never a part of the set.
 bool tav32App::WriteDefaultSettings() {
   HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kParametersKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+  LSTATUS found = RegOpenKeyEx(HKEY_LOCAL_MACHINE, kParametersKey, 0, KEY_READ, &key);
+  if (found == ERROR_SUCCESS) {
     RegCloseKey(key);
     return true;
   }
+  if (found != ERROR_FILE_NOT_FOUND) {
+    ReportSettingsFault("The settings file cannot be read; it is kept as it is.");
+    return false;
+  }
+  TRegistryBatch batch;
   std::string data = GetDataDirectory();
   RegWriteInt("EnableMinimiseBox", "Defaults", 1);
   RegWriteInt("EnableMaximiseBox", "Defaults", 1);
@@ -379,6 +343,10 @@ bool tav32App::WriteDefaultSettings() {
     RegWriteInt("ScanTime", section, 5000);
     RegWriteInt("Timeout", section, 10000);
     RegWriteInt("ScanState", section, 0);
+  }
+  if (batch.Commit() != ERROR_SUCCESS) {
+    ReportSettingsFault("The default settings could not be written.");
+    return false;
   }
   return true;
 }
@@ -584,11 +552,15 @@ bool tav32App::SendDocument(TDocument& doc) {
   doc.SetDocPath(path.c_str());
   doc.SetDirty(dirty);
   TWindow* main = GetMainWindow();
-  bool sent =
-      written && Mailer->SendDocuments(main ? main->GetHandle() : nullptr, temp.c_str(), title.c_str());
-  unlink(temp.c_str());
-  rmdir(dirName.c_str());
-  return sent;
+  // The copy goes once the mail program has ended; Send itself returns at once.
+  auto tidy = [temp, dirName](bool) {
+    unlink(temp.c_str());
+    rmdir(dirName.c_str());
+  };
+  if (written && Mailer->SendDocuments(main ? main->GetHandle() : nullptr, temp.c_str(), title.c_str(), tidy))
+    return true;
+  tidy(false);
+  return false;
 }
 
 void tav32App::CmSystemConfiguration() {

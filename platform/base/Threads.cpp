@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 
@@ -17,10 +18,11 @@ DWORD RealTicks() {
   return DWORD(uint64_t(ms));
 }
 
-// One lock and one condition for all waitable objects: waits are few and short-lived, and a single
-// condition makes waiting for any of several objects simple and race-free.
+// One lock guards the state of every waitable object, so that a wait for several objects checks
+// them all at once; each waiting thread sleeps on a condition of its own, woken only by the
+// objects it waits for.
 std::mutex g_waitMutex;
-std::condition_variable g_waitCond;
+thread_local uint64_t t_wakeUps = 0;
 
 }  // namespace
 
@@ -38,11 +40,20 @@ void Sleep(DWORD ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+struct TWaitable::TWaiter {
+  std::condition_variable cv;
+};
+
 std::mutex& TWaitable::WaitLock() {
   return g_waitMutex;
 }
-void TWaitable::NotifyWaiters() {
-  g_waitCond.notify_all();
+
+void TWaitable::WakeWaitersLocked() {
+  for (TWaiter* w : waiters_) w->cv.notify_one();
+}
+
+uint64_t WaitWakeUps() {
+  return t_wakeUps;
 }
 
 DWORD WaitForAny(TWaitable* const* objects, size_t count, DWORD timeoutMs) {
@@ -50,18 +61,36 @@ DWORD WaitForAny(TWaitable* const* objects, size_t count, DWORD timeoutMs) {
   for (size_t i = 0; i < count; ++i)
     if (objects[i] == nullptr) return WAIT_FAILED;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  std::unique_lock<std::mutex> l(g_waitMutex);
-  for (;;) {
+  // The earliest signalled object of the list, taken; -1 when none is.
+  auto takeFirst = [&] {
     for (size_t i = 0; i < count; ++i)
-      if (objects[i]->TryAcquireLocked()) return WAIT_OBJECT_0 + DWORD(i);
-    if (timeoutMs == INFINITE) {
-      g_waitCond.wait(l);
-    } else if (g_waitCond.wait_until(l, deadline) == std::cv_status::timeout) {
-      for (size_t i = 0; i < count; ++i)
-        if (objects[i]->TryAcquireLocked()) return WAIT_OBJECT_0 + DWORD(i);
-      return WAIT_TIMEOUT;
-    }
+      if (objects[i]->TryAcquireLocked()) return int(i);
+    return -1;
+  };
+  std::unique_lock<std::mutex> l(g_waitMutex);
+  int got = takeFirst();
+  if (got >= 0) return WAIT_OBJECT_0 + DWORD(got);
+  if (timeoutMs == 0) return WAIT_TIMEOUT;
+  // Registered with every object of the list (once, even if it is listed twice) until the wait ends.
+  TWaitable::TWaiter self;
+  for (size_t i = 0; i < count; ++i) {
+    auto& ws = objects[i]->waiters_;
+    if (std::find(ws.begin(), ws.end(), &self) == ws.end()) ws.push_back(&self);
   }
+  bool timedOut = false;
+  while (got < 0 && !timedOut) {
+    if (timeoutMs == INFINITE)
+      self.cv.wait(l);
+    else
+      timedOut = self.cv.wait_until(l, deadline) == std::cv_status::timeout;
+    ++t_wakeUps;
+    got = takeFirst();
+  }
+  for (size_t i = 0; i < count; ++i) {
+    auto& ws = objects[i]->waiters_;
+    ws.erase(std::remove(ws.begin(), ws.end(), &self), ws.end());
+  }
+  return got >= 0 ? WAIT_OBJECT_0 + DWORD(got) : WAIT_TIMEOUT;
 }
 
 // TMutex
@@ -84,9 +113,10 @@ void TMutex::Release() {
   {
     std::lock_guard<std::mutex> l(WaitLock());
     if (count_ == 0 || owner_ != std::this_thread::get_id()) return;  // not ours: ignore
-    if (--count_ == 0) owner_ = std::thread::id();
+    if (--count_ > 0) return;
+    owner_ = std::thread::id();
+    WakeWaitersLocked();
   }
-  NotifyWaiters();
 }
 
 bool TMutex::IsOwnedByCaller() const {
@@ -103,8 +133,8 @@ void TEventSemaphore::Set() {
   {
     std::lock_guard<std::mutex> l(WaitLock());
     signalled_ = true;
+    WakeWaitersLocked();
   }
-  NotifyWaiters();
 }
 
 void TEventSemaphore::Reset() {
@@ -151,6 +181,7 @@ TThread::THandle TThread::Start() {
   } catch (...) {
     std::lock_guard<std::mutex> l(WaitLock());
     status_ = Invalid;
+    WakeWaitersLocked();
     return 0;
   }
   std::lock_guard<std::mutex> j(joinMutex_);
@@ -169,8 +200,8 @@ void TThread::Body() {
   {
     std::lock_guard<std::mutex> l(WaitLock());
     status_ = Finished;
+    WakeWaitersLocked();
   }
-  NotifyWaiters();
 }
 
 bool TThread::TryAcquireLocked() {

@@ -68,6 +68,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   if (TWindow* w = GetWindowPtr(owner))
     if (QWidget* wd = w->GetWidget()) parent = wd->window();
   QMessageBox box(IconOf(type), FromBytes(c), FromBytes(t), QMessageBox::NoButton, parent);
+  box.setTextFormat(Qt::PlainText);
   auto buttons = ButtonsOf(type);
   for (auto& b : buttons) box.addButton(b.button);
   size_t def = (type >> 8) & 0x3;

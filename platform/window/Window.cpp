@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QStringDecoder>
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -548,20 +547,6 @@ void TWindow::EvCommandEnable(TCommandEnabler& ce) {
     handled = app->Find(info);
   }
   ce.Enable(handled);
-}
-
-// Texts
-
-QString FromBytes(const char* text) {
-  if (!text) return QString();
-  QByteArrayView bytes(text, qsizetype(strlen(text)));
-  auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString s = decoder(bytes);
-  return decoder.hasError() ? QString::fromLatin1(bytes) : s;
-}
-
-std::string ToBytes(const QString& text) {
-  return text.toUtf8().toStdString();
 }
 
 HWND HandleOfWidget(const QWidget* w) {

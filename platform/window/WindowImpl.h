@@ -38,12 +38,22 @@ class TBufferWidget : public QWidget {
   HWND owner_;
 };
 
-// Texts are byte strings: UTF-8 when they are valid UTF-8, else Latin-1 (pages written on Windows).
+// Texts are byte strings in the code page 1252, one byte per character both ways (CodePage.cpp).
 QString FromBytes(const char* text);
 inline QString FromBytes(const std::string& text) {
   return FromBytes(text.c_str());
 }
-std::string ToBytes(const QString& text);
+std::string ToBytes(const QString& text);  // a character outside 1252 becomes "?"
+QChar CharOf1252(uint8_t byte);
+int ByteOf1252(char32_t c);  // -1 when 1252 cannot hold the character
+bool Fits1252(const QString& text);
+// For the line edits of the layer: refuses typed or pasted text that does not fit 1252 or that
+// would exceed the limit in bytes (0: no limit).
+class QValidator;
+class QObject;
+QValidator* Make1252Validator(int byteLimit, QObject* parent);
+// A text for a widget that would guess rich text (tool tips, labels): always shown as written.
+QString PlainTextForQt(const QString& text);
 
 // The handle a widget belongs to (its own or its nearest ancestor's), or null.
 HWND HandleOfWidget(const QWidget* w);

@@ -181,8 +181,9 @@ bool TEventTranslator::eventFilter(QObject* o, QEvent* e) {
         handled = DeliverInputMessage(m);
       }
       if (down && !ke->text().isEmpty()) {
-        char32_t c = ke->text().toUcs4().value(0);
-        if (c && c < 256) {
+        // the character as the program's byte; one that 1252 cannot hold is never a WM_CHAR
+        int c = ByteOf1252(ke->text().toUcs4().value(0));
+        if (c > 0) {
           MSG m{h, WM_CHAR, WPARAM(c), flags};
           handled = DeliverInputMessage(m) || handled;
         }
@@ -276,11 +277,13 @@ bool DeliverInputMessage(MSG& msg) {
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
   if (!qApp || !MessageQueue::IsUiThread()) return 0;
   if (hwnd && !IsWindow(hwnd)) return 0;
-  if (!hwnd) id = g_nextTimerId++;
+  // A timer without a window named by its id again is re-armed, as Windows does; otherwise it
+  // gets a new id.
+  if (!hwnd && (id == 0 || !g_timers.count({nullptr, id}))) id = g_nextTimerId++;
   if (hwnd && id == 0) return 0;
   KillTimer(hwnd, id);
   auto* t = new QTimer;
-  t->setTimerType(elapseMs < 20 ? Qt::PreciseTimer : Qt::CoarseTimer);
+  t->setTimerType(Qt::PreciseTimer);  // a Windows timer never fires early
   t->setInterval(int(std::max<UINT>(elapseMs, 10)));
   QObject::connect(t, &QTimer::timeout, [hwnd, id, proc] { FireTimer(hwnd, id, proc); });
   g_timers[{hwnd, id}] = t;

@@ -28,6 +28,7 @@
 #include "shell/TStatusMessage.h"
 #include "shell/tav32App.h"
 #include "shell/tavrel32MDIClient.h"
+#include "support/DeviceTestSupport.h"
 
 namespace {
 
@@ -284,6 +285,7 @@ class TFileDoc : public TDocument {
   }
 };
 
+// Send returns while the mail program is still open; the copy goes once it has ended.
 TEST_F(MainWindowTest, SendMailsATemporaryCopyUnderTheTitleAndTidiesUp) {
   Start();
   const std::string saved = getenv("PATH") ? getenv("PATH") : "";
@@ -294,14 +296,21 @@ TEST_F(MainWindowTest, SendMailsATemporaryCopyUnderTheTitleAndTidiesUp) {
   doc.SetDirty(true);
   app_->GetDocManager()->SetCurrentDoc(&doc);
   EXPECT_FALSE(MenuEnabled(CM_FILESEND));  // no xdg-email
-  // a stand-in xdg-email that keeps a copy of what it was given to attach
-  const std::string script = reg.Dir() + "/xdg-email", log = reg.Dir() + "/mail";
+  // a stand-in xdg-email that keeps a copy of what it was given to attach, then stays open until
+  // the test lets it end
+  const std::string script = reg.Dir() + "/xdg-email", log = reg.Dir() + "/mail", go = reg.Dir() + "/go";
   std::FILE* f = std::fopen(script.c_str(), "w");
-  std::fprintf(f, "#!/bin/sh\necho \"$2|$4\" > %s\n/bin/cat \"$4\" >> %s\n", log.c_str(), log.c_str());
+  std::fprintf(f,
+               "#!/bin/sh\necho \"$2|$4\" > %s.part\n/bin/cat \"$4\" >> %s.part\n/bin/mv %s.part %s\n"
+               "while [ ! -e %s ]; do /bin/sleep 0.01; done\n",
+               log.c_str(), log.c_str(), log.c_str(), log.c_str(), go.c_str());
   std::fclose(f);
   chmod(script.c_str(), 0755);
   EXPECT_TRUE(MenuEnabled(CM_FILESEND));
-  ASSERT_TRUE(app_->SendDocument(doc));
+  ASSERT_TRUE(app_->SendDocument(doc));  // returns with the mail program still open
+  EXPECT_EQ(doc.GetDocPath(), "/pages/Main.lnx");
+  EXPECT_TRUE(doc.IsDirty());
+  ASSERT_TRUE(WaitUntil([&] { return access(log.c_str(), F_OK) == 0; }, 30000));
   std::ifstream in(log);
   std::string line, body;
   std::getline(in, line);
@@ -310,9 +319,10 @@ TEST_F(MainWindowTest, SendMailsATemporaryCopyUnderTheTitleAndTidiesUp) {
   std::string attached = line.substr(line.find('|') + 1);
   EXPECT_EQ(attached.substr(attached.rfind('/') + 1), "Main.lnx");
   EXPECT_EQ(body, "PAGE");
-  EXPECT_NE(access(attached.c_str(), F_OK), 0);  // deleted again
-  EXPECT_EQ(doc.GetDocPath(), "/pages/Main.lnx");
-  EXPECT_TRUE(doc.IsDirty());
+  EXPECT_EQ(access(attached.c_str(), F_OK), 0);  // kept while the mail program may read it
+  std::fclose(std::fopen(go.c_str(), "w"));
+  EXPECT_TRUE(WaitUntil([&] { return access(attached.c_str(), F_OK) != 0; }, 30000));  // deleted
+  EXPECT_TRUE(WaitUntil([&] { return access(attached.substr(0, attached.rfind('/')).c_str(), F_OK) != 0; }));
   app_->GetDocManager()->SetCurrentDoc(nullptr);
   setenv("PATH", saved.c_str(), 1);
 }

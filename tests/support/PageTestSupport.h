@@ -40,16 +40,17 @@ class TestWindowControl : public QORWCtrl {
   explicit TestWindowControl(TStreamableInit) : TestWindowControl() {}
 
   void ExportCSV(std::string& line) const override { line = "TW," + CsvField(GetDescription()); }
-  void Create(TWindow* view) override {
+  void DoCreate(TWindow* view) override {
     ++Created;
     View = view;
   }
-  void AddToolTip(TWindow*) override { ++ToolTips; }
-  void Destroy() override { ++Destroyed; }
-  void Disable() override { ++Disabled; }
-  void Enable() override { ++Enabled; }
+  void DoAddToolTip(TWindow*) override { ++ToolTips; }
+  void DoDestroy() override { ++Destroyed; }
+  void DoExecute(tav32App&) override { ++Executed; }
+  void DoDisable() override { ++Disabled; }
+  void DoEnable() override { ++Enabled; }
 
-  int Created = 0, ToolTips = 0, Destroyed = 0, Disabled = 0, Enabled = 0;
+  int Created = 0, ToolTips = 0, Destroyed = 0, Executed = 0, Disabled = 0, Enabled = 0;
   TWindow* View = nullptr;
 
   struct Streamer {
