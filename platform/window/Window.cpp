@@ -522,6 +522,11 @@ LRESULT TWindow::DefWindowProc(UINT msg, WPARAM w, LPARAM l) {
     case WM_CLOSE:
       EvClose();
       return 0;
+    case WM_SETFONT:
+      SetWindowFont(reinterpret_cast<HFONT>(w), LOWORD(uintptr_t(l)) != 0);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(GetWindowFont());
     default:
       if (RunNativeHandling(HWindow, msg)) return 0;
       break;
