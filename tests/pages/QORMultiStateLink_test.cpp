@@ -1,0 +1,66 @@
+#include "pages/QORMultiStateLink.h"
+
+#include <gtest/gtest.h>
+
+#include "support/LinkTestSupport.h"
+
+namespace {
+
+class QORMultiStateLinkTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+};
+
+TEST_F(QORMultiStateLinkTest, DefaultsCopyAndCsv) {
+  QORMultiStateLink c;
+  EXPECT_EQ(c.GetType(), MultiStateLink);
+  EXPECT_EQ(c.GetRect(), TRect(10, 10, 120, 40));
+  EXPECT_EQ(c.Shape, 11);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(c.Devices[i], 0);
+    EXPECT_EQ(c.MemoryTypes[i], 0);
+    EXPECT_EQ(c.Addresses[i], 0);
+    EXPECT_EQ(c.Bits[i], 0);
+  }
+  c.Devices = {1, 2, 3};
+  c.MemoryTypes = {0, 1, 2};
+  c.Addresses = {10, 20, 30};
+  c.Bits = {4, 5, 255};
+  c.Rows = ExpectedColorRows(1);
+  c.Shape = 13;
+  c.SetDescription("three");
+  c.SetLastValue(5);
+  QORMultiStateLink copy(c);
+  EXPECT_EQ(copy.Devices, c.Devices);
+  EXPECT_EQ(copy.MemoryTypes, c.MemoryTypes);
+  EXPECT_EQ(copy.Addresses, c.Addresses);
+  EXPECT_EQ(copy.Bits, c.Bits);
+  EXPECT_EQ(copy.Rows, c.Rows);
+  EXPECT_EQ(copy.Shape, 13);
+  EXPECT_EQ(copy.GetLastValue(), 0);
+  std::string line;
+  copy.ExportCSV(line);
+  EXPECT_EQ(line, "ML,10,10,120,40,1,0,10,4,2,1,20,5,3,2,30,255,three");
+}
+
+TEST_F(QORMultiStateLinkTest, HandMadeRecordReadsEveryFieldAndIsWrittenBackByteForByte) {
+  PageBytes page = BeginOneControlPage("QORMultiStateLink", MultiStateLink, TRect(1, 2, 3, 4), "m");
+  page.Word(4).Word(0).Word(100).Byte(1);
+  page.Word(5).Word(1).Word(200).Byte(2);
+  page.Word(6).Word(2).Word(300).Byte(3);
+  HandColorRows(page, 4);
+  page.Word(13);
+  EndControl(page);
+
+  TPageRead read = ReadPageBytes(dir, page.b);
+  auto& c = read.Control<QORMultiStateLink>();
+  EXPECT_EQ(c.Devices, (std::array<int32_t, 3>{4, 5, 6}));
+  EXPECT_EQ(c.MemoryTypes, (std::array<int32_t, 3>{0, 1, 2}));
+  EXPECT_EQ(c.Addresses, (std::array<int32_t, 3>{100, 200, 300}));
+  EXPECT_EQ(c.Bits, (std::array<uint8_t, 3>{1, 2, 3}));
+  EXPECT_EQ(c.Rows, ExpectedColorRows(4));
+  EXPECT_EQ(c.Shape, 13);
+  EXPECT_EQ(read.Rewritten(dir), page.b);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include "support/LinkTestSupport.h"
+
+#include "pages/PageClasses.h"
+#include "plc/QORPLCArray.h"
+
+PageBytes BeginOneControlPage(const std::string& className, int32_t type, const TRect& rect,
+                              const std::string& description) {
+  RegisterPageClasses();
+  PageBytes page = PageBytes::Current().Settings();
+  page.Word(1).Raw({0x02, '['}).Name(className).Version(4).Base(type, rect, description);
+  return page;
+}
+
+PageBytes& EndControl(PageBytes& page) {
+  return page.Raw({']'});
+}
+
+PageBytes& HandColorRows(PageBytes& page, int seed) {
+  for (const ColorValueRow& row : ExpectedColorRows(seed))
+    page.Word(uint32_t(row.LowerValue)).Raw4(row.Background).Raw4(row.Foreground);
+  return page;
+}
+
+ColorRows ExpectedColorRows(int seed) {
+  ColorRows rows;
+  for (int i = 0; i < kRowCount; ++i) {
+    rows[i].LowerValue = seed * 100 + i * 10 - 20;  // negative ones too
+    rows[i].Background = RGB(uint8_t(seed), uint8_t(i), 0xB0);
+    rows[i].Foreground = RGB(uint8_t(seed), uint8_t(i), 0xF0);
+  }
+  return rows;
+}
+
+TPageRead ReadPageBytes(const TempDir& dir, const std::vector<uint8_t>& bytes) {
+  RegisterPageClasses();
+  std::string path = dir.File("HAND.LNX");
+  WriteFileBytes(path, bytes);
+  TPageRead read{std::make_unique<LNXDocument>()};
+  read.Doc->Open(ofRead, path.c_str());
+  return read;
+}
+
+std::vector<uint8_t> TPageRead::Rewritten(const TempDir& dir) {
+  std::string path = dir.File("REWRITTEN.LNX");
+  Doc->SetDocPath(path.c_str());
+  EXPECT_TRUE(Doc->Commit(true));
+  return ReadFileBytes(path);
+}
+
+TPageRead RoundTrip(const TempDir& dir, QORCtrl* control) {
+  RegisterPageClasses();
+  LNXDocument doc;
+  doc.AddControl(control);
+  std::string path = dir.File("WRITTEN.LNX");
+  doc.SetDocPath(path.c_str());
+  EXPECT_TRUE(doc.Commit(true));
+  return ReadPageBytes(dir, ReadFileBytes(path));
+}
+
+PageBytes& HandFontBlock(PageBytes& page, const std::string& face) {
+  page.Raw4(0x12345).Word(180).Raw4(RGB(10, 20, 30)).Word16(0x0104).Word(8).Word(72);
+  for (int32_t v : {-240, 7, 900, 450, 400}) page.Raw4(uint32_t(v));
+  page.Raw({1, 1, 1, 2, 3, 4, 5, 0x22});
+  return page.Text(face);
+}
+
+void ExpectHandFont(const TFontData& f, const std::string& face) {
+  EXPECT_EQ(f.Flags, 0x12345u);
+  EXPECT_EQ(f.PointSize, 180);
+  EXPECT_EQ(f.Color, RGB(10, 20, 30));
+  EXPECT_EQ(f.FontType, 0x0104);
+  EXPECT_EQ(f.SizeMin, 8);
+  EXPECT_EQ(f.SizeMax, 72);
+  const LOGFONT& lf = f.LogFont;
+  EXPECT_EQ(lf.lfHeight, -240);
+  EXPECT_EQ(lf.lfWidth, 7);
+  EXPECT_EQ(lf.lfEscapement, 900);
+  EXPECT_EQ(lf.lfOrientation, 450);
+  EXPECT_EQ(lf.lfWeight, 400);
+  EXPECT_EQ(lf.lfItalic, 1);
+  EXPECT_EQ(lf.lfUnderline, 1);
+  EXPECT_EQ(lf.lfStrikeOut, 1);
+  EXPECT_EQ(lf.lfCharSet, 2);
+  EXPECT_EQ(lf.lfOutPrecision, 3);
+  EXPECT_EQ(lf.lfClipPrecision, 4);
+  EXPECT_EQ(lf.lfQuality, 5);
+  EXPECT_EQ(lf.lfPitchAndFamily, 0x22);
+  EXPECT_EQ(std::string(lf.lfFaceName), face.substr(0, 31));
+}
+
+void LinkDeviceFixture::SetUp() {
+  AppFixture::SetUp();
+  app = std::make_unique<tav32App>();
+  auto* main = new TWindow(nullptr, "Main");
+  app->SetMainWindow(main);
+  ASSERT_TRUE(main->Create());
+  app->Devices = new QORPLCArray(app.get(), Running);
+  mbus = new TSteppedDevice<MBUSVirtualPLC>(
+      main, LoopbackDevice("modbus/tcp", modbus.Service(), 1, 200, kScanTime, 2000));
+  DeviceConfig campRecord = LoopbackDevice("camp/tcp", camp.Service(), 1, 200, kScanTime, 2000);
+  campRecord.DeviceNumber = 1;
+  cti = new TSteppedDevice<CTIVirtualPLC>(main, campRecord);
+  app->Devices->SetDevice(0, mbus);
+  app->Devices->SetDevice(1, cti);
+  for (VPLCBase* d : {static_cast<VPLCBase*>(mbus), static_cast<VPLCBase*>(cti)}) d->SetScanState(1);
+  mbus->Begin();
+  mbus->Step();
+  cti->Begin();
+  cti->Step();
+  ASSERT_EQ(mbus->GetState(), dsRunning);
+  ASSERT_EQ(cti->GetState(), dsRunning);
+  Scan();
+}
+
+void LinkDeviceFixture::TearDown() {
+  app.reset();
+  AppFixture::TearDown();
+}
+
+void LinkDeviceFixture::Scan() {
+  clock.Advance(kScanTime);
+  mbus->Step();
+  cti->Step();
+}
+
+void LinkDeviceFixture::Set(int32_t address, uint16_t value) {
+  modbus.SetRegister(address - 1, value);
+  Scan();
+}
+
+void LinkDeviceFixture::SetCamp(int32_t address, uint16_t value) {
+  camp.SetRegister(address, value);
+  Scan();
+}
+
+void LinkDeviceFixture::SetFloat(int32_t address, float value) {
+  uint32_t bits = std::bit_cast<uint32_t>(value);
+  modbus.SetRegister(address - 1, uint16_t(bits >> 16));
+  Set(address + 1, uint16_t(bits & 0xFFFF));
+}
+
+QORDrawContext LinkDeviceFixture::Context(TDC* dc, int32_t force, COLORREF background) {
+  QORDrawContext c;
+  c.App = app.get();
+  c.DC = dc;
+  c.Force = force;
+  c.Background = background;
+  return c;
+}
