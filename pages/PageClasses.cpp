@@ -9,6 +9,7 @@
 #include "pages/QORPolyFillLink.h"
 #include "pages/QORTextLink.h"
 #include "pages/QORValueLink.h"
+#include "pages/WindowControlClasses.h"
 
 namespace {
 
@@ -20,14 +21,19 @@ void Register(const char* name) {
 }  // namespace
 
 void RegisterPageClasses() {
-  // the link controls' module: the eight links and the page settings
-  Register<QORColorLink>("QORColorLink");
-  Register<QORMultiStateLink>("QORMultiStateLink");
-  Register<QORPolyFillLink>("QORPolyFillLink");
-  Register<QORValueLink>("QORValueLink");
-  Register<QORTextLink>("QORTextLink");
-  Register<QORLabelLink>("QORLabelLink");
-  Register<QORBarLink>("QORBarLink");
-  Register<QORGraphLink>("QORGraphLink");
-  Register<QORPageLink>("QORPageLink");
+  static const bool once = [] {
+    // the link controls' module: the eight links and the page settings
+    Register<QORColorLink>("QORColorLink");
+    Register<QORMultiStateLink>("QORMultiStateLink");
+    Register<QORPolyFillLink>("QORPolyFillLink");
+    Register<QORValueLink>("QORValueLink");
+    Register<QORTextLink>("QORTextLink");
+    Register<QORLabelLink>("QORLabelLink");
+    Register<QORBarLink>("QORBarLink");
+    Register<QORGraphLink>("QORGraphLink");
+    Register<QORPageLink>("QORPageLink");
+    RegisterWindowControlClasses();
+    return true;
+  }();
+  (void)once;
 }

@@ -1,4 +1,5 @@
 #pragma once
-// Registers every class a page file can name, once, at program start (a class in a static library
-// is only linked in when something refers to it).
+// Every class a page file may name, registered with the object streams. The program calls this
+// once at start (further calls do nothing): registration from here, not from each class's own
+// file, so no class is lost when the linker leaves out an object file nothing else refers to.
 void RegisterPageClasses();

@@ -57,6 +57,8 @@ class QORCtrl : public TStreamableBase {
   virtual void SetRect(const TRect& r) { rect_ = r; }
   virtual void Update(QORDrawContext&) {}
   virtual void Draw(QORDrawContext&) {}
+  // The page file name a page-link button opens; none for every other control.
+  virtual const char* GetLinkedPage() const { return nullptr; }
 
   int32_t GetType() const { return type_; }
   bool IsSelected() const { return selected_ != 0; }

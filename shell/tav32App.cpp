@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "pages/PageCanvas.h"
+#include "pages/PageClasses.h"
 #include "platform/base/SystemInfo.h"
 #include "platform/docview/View.h"
 #include "platform/frame/DecoratedFrame.h"
@@ -15,6 +17,7 @@
 #include "platform/frame/StatusBar.h"
 #include "platform/services/Mailer.h"
 #include "platform/services/WinHelp.h"
+#include "platform/store/FileNames.h"
 #include "platform/store/Registry.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/SysColors.h"
@@ -25,9 +28,10 @@
 #include "shell/CommandLineTokens.h"
 #include "shell/ContextHelp.h"
 #include "shell/MainWindowBars.h"
+#include "shell/PageTemplates.h"
+#include "shell/QORDocManager.h"
 #include "shell/QORSecurityManager.h"
 #include "shell/StandInDialogs.h"
-#include "shell/StandInDocManager.h"
 #include "shell/StandInToolsMenu.h"
 #include "shell/TPlaceHolderWindow.h"
 #include "shell/TStatusMessage.h"
@@ -51,11 +55,6 @@ bool CopyPath(char (&field)[kPathChars], const std::string& text) {
   if (text.size() >= size_t(kPathChars)) return false;
   std::memcpy(field, text.c_str(), text.size() + 1);
   return true;
-}
-
-bool IsPageFileName(const std::string& name) {
-  size_t dot = name.rfind('.');
-  return dot != std::string::npos && strcasecmp(name.c_str() + dot, ".lnx") == 0;
 }
 
 std::string Section(const char* base, const char* section) {
@@ -84,7 +83,9 @@ tav32App::tav32App() : kvMMIApp(kAppName) {
   InstallResources();
   BaseKey = kBaseKey;
   ParseCommandLine();
+  RegisterPageClasses();
   DocManager = new QORDocManager(FrameMode + 4);
+  SetDocManager(DocManager);
   ProgramDirectory = GetProgramDirectory();
   HelpFile = ProgramDirectory + "Tavrel.hlp";
   try {
@@ -102,6 +103,7 @@ tav32App::~tav32App() {
   Mailer = nullptr;
   delete MenuDescr;
   MenuDescr = nullptr;
+  SetDocManager(nullptr);
   delete DocManager;
   DocManager = nullptr;
   delete Devices;  // the devices that did not end with the main window go with it
@@ -113,6 +115,9 @@ tav32App::~tav32App() {
 // Whatever way the run ended (closed, or left by an exception), the devices stop and the windows go
 // before the application object is taken apart.
 void tav32App::EndRun() {
+  // held while the windows go (also after an exception, outside the message loop), so a page's
+  // refresh thread cannot run a pass while its view is being taken apart
+  TMutex::Lock loopLock(GetMessageLoopMutex());
   if (Devices) Devices->StopAll();
   if (TWindow* main = SetMainWindow(nullptr)) delete main;
   RunStatePane = PositionPane = SelectionPane = nullptr;
@@ -158,7 +163,7 @@ void tav32App::ParseCommandLine() {
             break;
         }
       } else if (t.kind == TToken::Name && CopyPath(StartPage, t.text)) {
-        if (IsPageFileName(t.text)) StartPageFlag = true;
+        if (HasExtension(t.text, ".LNX")) StartPageFlag = true;
       }
     }
   }
@@ -508,7 +513,7 @@ void tav32App::EvDropFiles(TDropInfo drop) {
 void tav32App::OpenDroppedFiles(const std::vector<std::string>& names) {
   for (const std::string& name : names)
     if (TDocTemplate* tpl = DocManager->MatchTemplate(name.c_str()))
-      DocManager->CreateDoc(tpl, name.c_str(), nullptr, 0);
+      DocManager->CreateDoc(tpl, FindFileNoCase(name).c_str(), nullptr, 0);
 }
 
 // Commands

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <chrono>
 
+#include "platform/docview/DocManager.h"
 #include "platform/window/WindowImpl.h"
 
 namespace {
@@ -110,6 +111,10 @@ const std::vector<std::string>& TApplication::GetArgs() const {
 
 bool TApplication::CanClose() {
   return !mainWindow_ || mainWindow_->CanClose();
+}
+
+bool TApplication::Find(TEventInfo& info) {
+  return docManager_ && docManager_->Find(info);
 }
 
 bool TApplication::ProcessAppMsg(MSG&) {

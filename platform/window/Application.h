@@ -31,6 +31,8 @@ class TXOwl : public TXBase {
   using TXBase::TXBase;
 };
 
+class TDocManager;
+
 class TApplication : public TEventHandler {
  public:
   explicit TApplication(const char* name = nullptr);
@@ -52,6 +54,10 @@ class TApplication : public TEventHandler {
   TMutex* GetMutex();
   void EnableMultiThreading(bool) {}  // the lock is always on
   bool IsRunning() const { return running_; }
+  // The document manager (owned by the caller): its commands follow the application's own.
+  TDocManager* GetDocManager() const { return docManager_; }
+  void SetDocManager(TDocManager* manager) { docManager_ = manager; }
+  bool Find(TEventInfo& info) override;
 
   int nCmdShow = SW_SHOWNORMAL;  // how InitInstance shows the main window
   // The program's arguments (SetProgramArguments), the program name first.
@@ -67,6 +73,7 @@ class TApplication : public TEventHandler {
  private:
   std::string name_;
   TWindow* mainWindow_ = nullptr;
+  TDocManager* docManager_ = nullptr;
   bool running_ = false;
 };
 

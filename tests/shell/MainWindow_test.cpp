@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "AppFixture.h"
+#include "pages/LNXDocument.h"
 #include "platform/docview/Document.h"
+#include "platform/docview/FileDialog.h"
 #include "platform/docview/View.h"
 #include "platform/frame/ButtonGadget.h"
 #include "platform/frame/DecoratedMDIFrame.h"
@@ -22,14 +24,19 @@
 #include "platform/window/DropFiles.h"
 #include "platform/window/TestInput.h"
 #include "resources/ResourceIds.h"
+#include "shell/QORDocManager.h"
 #include "shell/QORSecurityManager.h"
-#include "shell/StandInDocManager.h"
 #include "shell/TPlaceHolderWindow.h"
 #include "shell/TStatusMessage.h"
 #include "shell/tav32App.h"
 #include "shell/tavrel32MDIClient.h"
 
 namespace {
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 class MainWindowTest : public AppFixture {
  protected:
@@ -142,12 +149,16 @@ TEST_F(MainWindowTest, ShiftF1ThenOpenButtonShowsHelpForOpenAndEscapeLeavesHelpM
   ASSERT_TRUE(PressKey(main, VK_ESCAPE));
   EXPECT_FALSE(app_->HelpMode);
   EXPECT_EQ(GetCursorId(GetCursor()), IDC_ARROW);
-  // out of help mode the button is a command again (the stand-in document manager has no Open), so
-  // the closed help window stays closed
+  // out of help mode the button is a command again: the document manager's open dialog (cancelled
+  // here), and the closed help window stays closed
   WinHelp(nullptr, nullptr, HELP_QUIT, 0);
   ASSERT_FALSE(GetHelpWindowState().open);
+  int dialogs = 0;
+  SetFileDialogHook([&](bool, TFileDialogData&) { return ++dialogs, false; });
   EXPECT_TRUE(ClickAt(app_->Toolbar->GetHandle(), POINT{open.left + 4, open.top + 4}));
   PumpPendingMessages();
+  SetFileDialogHook({});
+  EXPECT_EQ(dialogs, 1);
   EXPECT_FALSE(GetHelpWindowState().open);
 }
 
@@ -171,14 +182,19 @@ TEST_F(MainWindowTest, DroppedPageFilesReachTheDocumentManagerInOrder) {
   Start();
   const std::vector<std::string> files = {reg.Dir() + "/one.lnx", reg.Dir() + "/notes.txt",
                                           reg.Dir() + "/Two.LNX"};
+  auto opened = [&] {
+    std::vector<std::string> paths;
+    for (TDocument* doc : app_->GetDocManager()->GetDocuments()) paths.push_back(doc->GetDocPath());
+    return paths;
+  };
   ASSERT_TRUE(DropFilesOnWindow(app_->MDIClient->GetHandle(), files));
   PumpPendingMessages();
-  EXPECT_EQ(app_->GetDocManager()->CreatedDocs(), (std::vector<std::string>{files[0], files[2]}));
+  EXPECT_EQ(opened(), (std::vector<std::string>{files[0], files[2]}));
+  EXPECT_EQ(app_->MDIClient->GetMDIChildren().size(), 2u);  // each in a runtime view of its own
   // dropped on the frame itself (its bars pass drops to it) they reach the application's table too
   ASSERT_TRUE(DropFilesOnWindow(app_->Toolbar->GetHandle(), {files[2], files[0]}));
   PumpPendingMessages();
-  EXPECT_EQ(app_->GetDocManager()->CreatedDocs(),
-            (std::vector<std::string>{files[0], files[2], files[2], files[0]}));
+  EXPECT_EQ(opened(), (std::vector<std::string>{files[0], files[2], files[2], files[0]}));
 }
 
 class TStandInView : public TView {
@@ -272,27 +288,24 @@ TEST_F(MainWindowTest, StatusCodesShowInTheMessagePane) {
   EXPECT_EQ(app_->StatusMessagePane->GetText(), "Input out of range");
 }
 
-// A page document that writes its path's file when committed.
-class TFileDoc : public TDocument {
- public:
-  bool Commit(bool force) override {
-    std::FILE* f = std::fopen(GetDocPath().c_str(), "w");
-    if (!f) return false;
-    std::fputs("PAGE", f);
-    std::fclose(f);
-    return TDocument::Commit(force);
-  }
-};
-
 TEST_F(MainWindowTest, SendMailsATemporaryCopyUnderTheTitleAndTidiesUp) {
   Start();
   const std::string saved = getenv("PATH") ? getenv("PATH") : "";
   setenv("PATH", reg.Dir().c_str(), 1);
-  TFileDoc doc;
-  doc.SetDocPath("/pages/Main.lnx");
+  const std::string page = reg.Dir() + "/Main.lnx";
+  {
+    LNXDocument written;
+    written.SetDocPath(page.c_str());
+    ASSERT_TRUE(written.Commit(true));
+  }
+  const std::vector<uint8_t> pageBytes = ReadBytes(page);
+  EXPECT_FALSE(MenuEnabled(CM_FILESEND));  // no page open
+  LNXDocument* opened = app_->GetDocManager()->OpenPage(page.c_str());
+  ASSERT_NE(opened, nullptr);
+  LNXDocument& doc = *opened;
   doc.SetTitle("Main Page");
   doc.SetDirty(true);
-  app_->GetDocManager()->SetCurrentDoc(&doc);
+  ASSERT_EQ(app_->GetDocManager()->GetCurrentDoc(), &doc);
   EXPECT_FALSE(MenuEnabled(CM_FILESEND));  // no xdg-email
   // a stand-in xdg-email that keeps a copy of what it was given to attach
   const std::string script = reg.Dir() + "/xdg-email", log = reg.Dir() + "/mail";
@@ -302,18 +315,17 @@ TEST_F(MainWindowTest, SendMailsATemporaryCopyUnderTheTitleAndTidiesUp) {
   chmod(script.c_str(), 0755);
   EXPECT_TRUE(MenuEnabled(CM_FILESEND));
   ASSERT_TRUE(app_->SendDocument(doc));
-  std::ifstream in(log);
-  std::string line, body;
+  std::ifstream in(log, std::ios::binary);
+  std::string line;
   std::getline(in, line);
-  std::getline(in, body);
+  const std::vector<uint8_t> body{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_EQ(line.substr(0, line.find('|')), "Main Page");
   std::string attached = line.substr(line.find('|') + 1);
   EXPECT_EQ(attached.substr(attached.rfind('/') + 1), "Main.lnx");
-  EXPECT_EQ(body, "PAGE");
+  EXPECT_EQ(body, pageBytes);                    // the page as written
   EXPECT_NE(access(attached.c_str(), F_OK), 0);  // deleted again
-  EXPECT_EQ(doc.GetDocPath(), "/pages/Main.lnx");
+  EXPECT_EQ(doc.GetDocPath(), page);
   EXPECT_TRUE(doc.IsDirty());
-  app_->GetDocManager()->SetCurrentDoc(nullptr);
   setenv("PATH", saved.c_str(), 1);
 }
 

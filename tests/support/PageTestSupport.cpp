@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "pages/PageClasses.h"
+
 TestControl::TestControl(int32_t l, int32_t t, int32_t r, int32_t b, const char* description)
     : TestControl() {
   SetRect(TRect(l, t, r, b));
@@ -31,6 +33,7 @@ void TestControl::Streamer::Write(const TestControl& c, opstream& os) {
 }
 
 void RegisterTestControls() {
+  RegisterPageClasses();
   static const bool once = [] {
     RegisterStreamableClass(TStreamableClass::Make<TestControl, TestControl::Streamer>("TestControl"));
     RegisterStreamableClass(
