@@ -98,3 +98,123 @@ TEST_F(QORBarLinkTest, EdgeByDirectionBoundedToTheRectangle) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr COLORREF kFull = RGB(0, 0, 255), kEmpty = RGB(255, 255, 0), kPage = RGB(255, 255, 255);
+
+class BarLive : public LinkDeviceFixture {
+ protected:
+  QORBarLink Make(int32_t direction) {
+    QORBarLink c;
+    c.SetRect(kBox);
+    c.MemoryType = mtAnalog16;
+    c.Address = 40;
+    c.Direction = direction;
+    c.Rows[0] = {0, kFull, kEmpty};
+    c.Rows[7] = c.Rows[0];  // negative values
+    return c;
+  }
+  void Update(QORCtrl& c, int32_t force = 1) {
+    QORDrawContext dc = Context(&canvas.DC(), force, kPage);
+    c.Update(dc);
+  }
+  static inline const TRect kBox{200, 400, 300, 500};  // 100 x 100
+  TPageCanvas canvas;
+};
+
+TEST_F(BarLive, FillFractionsByDirection) {
+  Set(40, 25);
+  struct Case {
+    int32_t direction;
+    TRect full, empty;
+  } cases[] = {
+      {28, {200, 400, 225, 500}, {225, 400, 300, 500}},
+      {27, {275, 400, 300, 500}, {200, 400, 275, 500}},
+      {25, {200, 475, 300, 500}, {200, 400, 300, 475}},
+      {26, {200, 400, 300, 425}, {200, 425, 300, 500}},
+  };
+  for (const Case& k : cases) {
+    QORBarLink c = Make(k.direction);
+    Update(c);
+    EXPECT_TRUE(canvas.IsAll(k.full, kFull)) << k.direction;
+    EXPECT_TRUE(canvas.IsAll(k.empty, kEmpty)) << k.direction;
+  }
+  QORBarLink odd = Make(99);
+  canvas.Fill(TPageCanvas::kMarker);
+  Update(odd);
+  EXPECT_TRUE(canvas.IsAll(kBox, TPageCanvas::kMarker));  // an unknown direction paints nothing
+}
+
+TEST_F(BarLive, EmptyAndFullAtTheDisplayLimitsAndBeyond) {
+  QORBarLink c = Make(28);
+  for (auto [raw, colour] :
+       {std::pair{uint16_t(0), kEmpty}, {uint16_t(100), kFull}, {uint16_t(60000), kFull}}) {
+    Set(40, raw);
+    Update(c);
+    EXPECT_TRUE(canvas.IsAll(kBox, colour)) << raw;
+  }
+  SetFloat(42, -INFINITY);
+  c.MemoryType = mtIEEEFloat;
+  c.Address = 42;
+  Update(c);
+  EXPECT_TRUE(canvas.IsAll(kBox, kEmpty));
+}
+
+TEST_F(BarLive, ScaledFromTheRawRange) {
+  Set(40, 19200);
+  QORBarLink c = Make(28);
+  c.Scaling = 1;
+  Update(c);
+  EXPECT_TRUE(canvas.IsAll(TRect(200, 400, 250, 500), kFull));  // 50.0
+  EXPECT_TRUE(canvas.IsAll(TRect(250, 400, 300, 500), kEmpty));
+  c.RawOffset = 0;
+  Update(c);
+  EXPECT_TRUE(canvas.IsAll(TRect(200, 400, 275, 500), kFull));  // 75.0
+  EXPECT_TRUE(canvas.IsAll(TRect(275, 400, 300, 500), kEmpty));
+}
+
+TEST_F(BarLive, BadRangesNanAndFailuresHatch) {
+  Set(40, 50);
+  struct Case {
+    float rangeLow, scaleLow, displayLow;
+    int32_t scaling;
+  } cases[] = {{6400, 100, 0, 0}, {6400, 0, 100, 0}, {32000, 0, 0, 1}, {6400, NAN, 0, 0}};
+  for (const Case& k : cases) {
+    QORBarLink c = Make(28);
+    c.RangeLow = k.rangeLow, c.ScaleLow = k.scaleLow, c.DisplayLow = k.displayLow, c.Scaling = k.scaling;
+    canvas.Fill(TPageCanvas::kMarker);
+    Update(c, 0);
+    EXPECT_TRUE(canvas.IsHatched(kBox, kPage)) << k.rangeLow << " " << k.scaleLow << " " << k.displayLow;
+  }
+  SetFloat(44, NAN);
+  QORBarLink nan = Make(28);
+  nan.MemoryType = mtIEEEFloat;
+  nan.Address = 44;
+  Update(nan);
+  EXPECT_TRUE(canvas.IsHatched(kBox, kPage));
+
+  // a failed read, then a real -1 (Analog32 0xFFFF 0xFFFF): the hatch goes
+  QORBarLink c = Make(28);
+  c.MemoryType = mtAnalog32;
+  c.Address = 46;
+  c.Device = 3;
+  Update(c, 0);
+  EXPECT_TRUE(canvas.IsHatched(kBox, kPage));
+  modbus.SetRegister(45, 0xFFFF);
+  Set(47, 0xFFFF);
+  c.Device = 0;
+  Update(c, 0);
+  EXPECT_TRUE(canvas.IsAll(kBox, kEmpty));
+}
+
+TEST_F(BarLive, DigitalAndStringPaintNothing) {
+  for (int32_t type : {int32_t(mtDigital), int32_t(mtString)}) {
+    QORBarLink c = Make(28);
+    c.MemoryType = type;
+    Update(c);
+    EXPECT_TRUE(canvas.IsAll(kBox, TPageCanvas::kMarker)) << type;
+  }
+}
+
+}  // namespace

@@ -64,3 +64,67 @@ TEST_F(QORMultiStateLinkTest, HandMadeRecordReadsEveryFieldAndIsWrittenBackByteF
 }
 
 }  // namespace
+
+namespace {
+
+class MultiStateLive : public LinkDeviceFixture {
+ protected:
+  QORMultiStateLink Make() {
+    QORMultiStateLink c;
+    c.SetRect(kBox);
+    c.Addresses = {20, 21, 22};
+    c.Bits = {0, 4, 15};
+    c.MemoryTypes = {3, 4, 9};  // ignored: every input is read as a bit
+    for (int i = 0; i < 8; ++i) c.Rows[i] = {0, RGB(uint8_t(10 * i), 0, 0), RGB(uint8_t(10 * i), 0, 0)};
+    c.Rows[6] = {0, RGB(0, 200, 0), RGB(0, 0, 200)};
+    return c;
+  }
+  void Update(QORCtrl& c, int32_t force) {
+    QORDrawContext dc = Context(&canvas.DC(), force, RGB(255, 255, 255));
+    c.Update(dc);
+  }
+  static inline const TRect kBox{300, 300, 400, 350};
+  TPageCanvas canvas;
+};
+
+TEST_F(MultiStateLive, ThreeBitsFormTheRow) {
+  QORMultiStateLink c = Make();
+  struct Case {
+    uint16_t r20, r21, r22;
+    int row;
+  } cases[] = {{1, 0, 0x8000, 5}, {0, 0x10, 0, 2}, {0xFFFE, 0xFFEF, 0x7FFF, 0}, {1, 0x10, 0x8000, 7}};
+  for (const Case& k : cases) {
+    modbus.SetRegister(19, k.r20);
+    modbus.SetRegister(20, k.r21);
+    Set(22, k.r22);
+    Update(c, 0);
+    EXPECT_TRUE(canvas.IsAll(kBox, RGB(uint8_t(10 * k.row), 0, 0))) << k.row;
+    EXPECT_EQ(c.GetLastValue(), k.row);
+  }
+  modbus.SetRegister(19, 0);
+  modbus.SetRegister(20, 0x10);
+  Set(22, 0x8000);  // row 6 blinks
+  Update(c, 0);
+  EXPECT_TRUE(canvas.IsAll(kBox, RGB(0, 0, 200)));
+  app->ToggleFlash();
+  Update(c, 0);
+  EXPECT_TRUE(canvas.IsAll(kBox, RGB(0, 200, 0)));
+}
+
+TEST_F(MultiStateLive, OneFailedInputHatchesTheWholeShape) {
+  QORMultiStateLink c = Make();
+  c.Addresses[1] = 500;  // outside the scan window
+  c.Shape = 13;
+  Update(c, 0);
+  EXPECT_TRUE(canvas.IsHatched(TRect(330, 315, 370, 335), RGB(255, 255, 255)));
+  EXPECT_EQ(canvas.At(kBox.left, kBox.top), TPageCanvas::kMarker);  // the ellipse only
+  EXPECT_EQ(c.GetLastValue(), -1);
+  c.Addresses[1] = 21;
+  Set(21, 0);
+  modbus.SetRegister(19, 0);
+  Set(22, 0);
+  Update(c, 0);
+  EXPECT_EQ(canvas.At(350, 325), RGB(0, 0, 0));  // state 0 after the failure
+}
+
+}  // namespace

@@ -147,3 +147,57 @@ QORDrawContext LinkDeviceFixture::Context(TDC* dc, int32_t force, COLORREF backg
   c.Background = background;
   return c;
 }
+
+TPageCanvas::TPageCanvas(int width, int height, COLORREF fill) : bitmap_(width, height), dc_(bitmap_) {
+  dc_.SetMapMode(MM_ANISOTROPIC);
+  dc_.SetWindowOrg(TPoint(0, 0));
+  dc_.SetWindowExt(TSize(1268, 1014));
+  dc_.SetViewportOrg(TPoint(0, 0));
+  dc_.SetViewportExt(TSize(width, height));
+  Fill(fill);
+}
+
+void TPageCanvas::Fill(COLORREF colour) {
+  dc_.FillSolidRect(TRect(0, 0, 1268, 1014), colour);
+}
+
+TRect TPageCanvas::Device(const TRect& pageRect) {
+  TRect r = pageRect;
+  dc_.LPtoDP(r);
+  return r;
+}
+
+COLORREF TPageCanvas::At(int x, int y) {
+  return dc_.GetPixel(x, y);
+}
+
+int TPageCanvas::Pixels(const TRect& pageRect) {
+  TRect r = Device(pageRect);
+  return std::max(0, r.Width()) * std::max(0, r.Height());
+}
+
+int TPageCanvas::Count(const TRect& pageRect, COLORREF colour) {
+  TRect r = Device(pageRect);
+  int n = 0;
+  std::vector<uint32_t> pixels = bitmap_.GetPixels();
+  int w = bitmap_.Width(), h = bitmap_.Height();
+  for (int y = std::max(0, r.top); y < std::min(h, r.bottom); ++y)
+    for (int x = std::max(0, r.left); x < std::min(w, r.right); ++x) {
+      uint32_t p = pixels[size_t(y) * size_t(w) + size_t(x)];  // 0x00RRGGBB
+      if (RGB(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)) == colour) ++n;
+    }
+  return n;
+}
+
+bool TPageCanvas::IsHatched(const TRect& pageRect, COLORREF background) {
+  int grey = Count(pageRect, RGB(128, 128, 128)), gaps = Count(pageRect, background);
+  return grey > 0 && gaps > 0 && grey + gaps == Pixels(pageRect);
+}
+
+void SaveCanvas(TPageCanvas& canvas, const std::string& path) {
+  std::vector<uint32_t> pixels = canvas.bitmap_.GetPixels();
+  std::string out = "P6\n" + std::to_string(canvas.bitmap_.Width()) + " " +
+                    std::to_string(canvas.bitmap_.Height()) + "\n255\n";
+  for (uint32_t p : pixels) out += {char(p >> 16), char(p >> 8), char(p)};
+  WriteFileBytes(path, std::vector<uint8_t>(out.begin(), out.end()));
+}

@@ -77,3 +77,31 @@ class LinkDeviceFixture : public AppFixture {
   TSteppedDevice<MBUSVirtualPLC>* mbus = nullptr;  // owned by the device table
   TSteppedDevice<CTIVirtualPLC>* cti = nullptr;
 };
+
+// An off-screen page of 1268 x 1014 units under the page mapping (anisotropic, window extent
+// 1268 x 1014, viewport the bitmap's size), filled with one colour; pixels are read in page units.
+#include "platform/gdi/MemoryDC.h"
+
+class TPageCanvas {
+ public:
+  explicit TPageCanvas(int width = 1268, int height = 1014, COLORREF fill = kMarker);
+  static constexpr COLORREF kMarker = RGB(1, 2, 3);  // what no control paints
+
+  TDC& DC() { return dc_; }
+  void Fill(COLORREF colour);
+  COLORREF At(int x, int y);  // page units
+  // How many device pixels of the page rectangle hold the colour, and how many there are.
+  int Count(const TRect& pageRect, COLORREF colour);
+  int Pixels(const TRect& pageRect);
+  // Every pixel of the rectangle is grey or the background, and both occur: the failure hatch.
+  bool IsHatched(const TRect& pageRect, COLORREF background);
+  bool IsAll(const TRect& pageRect, COLORREF colour) { return Count(pageRect, colour) == Pixels(pageRect); }
+
+ private:
+  friend void SaveCanvas(TPageCanvas& canvas, const std::string& path);
+  TRect Device(const TRect& pageRect);
+  TBitmap bitmap_;
+  TMemoryDC dc_;
+};
+// The canvas as a binary PPM picture, for looking at it.
+void SaveCanvas(TPageCanvas& canvas, const std::string& path);
