@@ -44,3 +44,36 @@ TEST_F(QORLabelLinkTest, HandMadeRecordReadsEveryFieldAndIsWrittenBackByteForByt
 }
 
 }  // namespace
+
+namespace {
+
+class LabelLinkLive : public LinkDeviceFixture {
+ protected:
+  TPageCanvas canvas;
+};
+
+TEST_F(LabelLinkLive, PaintedOnlyWhenForced) {
+  QORLabelLink c;
+  c.SetRect(TRect(50, 50, 400, 90));
+  c.SetLabel("Pump house");
+  c.Font.Color = RGB(0, 0, 128);
+  QORDrawContext dc = Context(&canvas.DC(), 0, RGB(255, 255, 255));
+  for (int i = 0; i < 3; ++i) c.Update(dc);
+  EXPECT_TRUE(canvas.IsAll(c.GetRect(), TPageCanvas::kMarker));
+  dc.Force = 1;
+  c.Update(dc);
+  TSize e = TextExtent(canvas, c.Font.LogFont, "Pump house");
+  EXPECT_GT(e.cx, 0);
+  EXPECT_TRUE(ShowsText(canvas, c.GetRect(), c.Font.LogFont, TPoint(50, 90 - e.cy), "Pump house",
+                        RGB(0, 0, 128), RGB(255, 255, 255)));
+}
+
+TEST_F(LabelLinkLive, ArialKeepsItsMetricCompatibleWidths) {
+  LOGFONT arial = TFontData::TextLinkDefaults().LogFont, sans = arial;
+  CopyField(sans.lfFaceName, "Liberation Sans");
+  const std::string text = "Tank 3 level, %";
+  EXPECT_EQ(TextExtent(canvas, arial, text), TextExtent(canvas, sans, text));
+  EXPECT_EQ(GetMappedFontFamily("Arial"), "Liberation Sans");
+}
+
+}  // namespace

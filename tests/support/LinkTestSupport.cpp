@@ -201,3 +201,64 @@ void SaveCanvas(TPageCanvas& canvas, const std::string& path) {
   for (uint32_t p : pixels) out += {char(p >> 16), char(p >> 8), char(p)};
   WriteFileBytes(path, std::vector<uint8_t>(out.begin(), out.end()));
 }
+
+TRect TPageCanvas::InkBox(const TRect& pageRect, COLORREF colour) {
+  TRect r = Device(pageRect), box;
+  std::vector<uint32_t> pixels = bitmap_.GetPixels();
+  int w = bitmap_.Width(), h = bitmap_.Height();
+  bool any = false;
+  for (int y = std::max(0, r.top); y < std::min(h, r.bottom); ++y)
+    for (int x = std::max(0, r.left); x < std::min(w, r.right); ++x) {
+      uint32_t p = pixels[size_t(y) * size_t(w) + size_t(x)];
+      if (RGB(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)) != colour) continue;
+      box = any ? box | TRect(x, y, x + 1, y + 1) : TRect(x, y, x + 1, y + 1);
+      any = true;
+    }
+  return box;
+}
+
+std::vector<uint32_t> TPageCanvas::Cut(const TRect& pageRect) {
+  TRect r = Device(pageRect);
+  std::vector<uint32_t> pixels = bitmap_.GetPixels(), out;
+  int w = bitmap_.Width(), h = bitmap_.Height();
+  for (int y = std::max(0, r.top); y < std::min(h, r.bottom); ++y)
+    for (int x = std::max(0, r.left); x < std::min(w, r.right); ++x)
+      out.push_back(pixels[size_t(y) * size_t(w) + size_t(x)]);
+  return out;
+}
+
+namespace {
+
+LOGFONT Tenth(LOGFONT lf) {
+  lf.lfHeight /= 10;
+  lf.lfWidth /= 10;
+  return lf;
+}
+
+}  // namespace
+
+TSize TextExtent(TPageCanvas& canvas, const LOGFONT& font, const std::string& text) {
+  TFont f(Tenth(font));
+  canvas.DC().SelectObject(f);
+  TSize s = canvas.DC().GetTextExtent(text.c_str(), int(text.size()));
+  canvas.DC().RestoreFont();
+  return s;
+}
+
+bool ShowsText(TPageCanvas& canvas, const TRect& rect, const LOGFONT& font, const TPoint& origin,
+               const std::string& text, COLORREF colour, COLORREF background) {
+  TRect device = rect;
+  canvas.DC().LPtoDP(device);
+  TSize viewport = canvas.DC().GetViewportExt();
+  TPageCanvas want(viewport.cx, viewport.cy);
+  TDC& d = want.DC();
+  TFont f(Tenth(font));
+  d.SelectObject(f);
+  d.SetTextColor(colour);
+  d.SetBkColor(background);
+  d.ExtTextOut(origin.x, origin.y, ETO_OPAQUE | ETO_CLIPPED, &rect, text.c_str(), int(text.size()));
+  d.RestoreFont();
+  bool same = want.Cut(rect) == canvas.Cut(rect);
+  EXPECT_TRUE(same) << "\"" << text << "\" at " << origin.x << "," << origin.y;
+  return same;
+}

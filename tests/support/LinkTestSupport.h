@@ -96,6 +96,10 @@ class TPageCanvas {
   // Every pixel of the rectangle is grey or the background, and both occur: the failure hatch.
   bool IsHatched(const TRect& pageRect, COLORREF background);
   bool IsAll(const TRect& pageRect, COLORREF colour) { return Count(pageRect, colour) == Pixels(pageRect); }
+  // The device pixels of the colour inside the page rectangle: their bounding box (device units).
+  TRect InkBox(const TRect& pageRect, COLORREF colour);
+  // The device pixels of the page rectangle, row by row.
+  std::vector<uint32_t> Cut(const TRect& pageRect);
 
  private:
   friend void SaveCanvas(TPageCanvas& canvas, const std::string& path);
@@ -103,5 +107,13 @@ class TPageCanvas {
   TBitmap bitmap_;
   TMemoryDC dc_;
 };
+// What the text controls must show: the rectangle filled with the background, the text in the
+// font (LOGFONT height and width / 10) at origin, clipped to the rectangle; drawn on a canvas of
+// the same size straight through the context, and compared pixel by pixel.
+bool ShowsText(TPageCanvas& canvas, const TRect& rect, const LOGFONT& font, const TPoint& origin,
+               const std::string& text, COLORREF colour, COLORREF background);
+// The text's extent in the font (page units) on a canvas of that size.
+TSize TextExtent(TPageCanvas& canvas, const LOGFONT& font, const std::string& text);
+
 // The canvas as a binary PPM picture, for looking at it.
 void SaveCanvas(TPageCanvas& canvas, const std::string& path);
