@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pages/LNXView.h"
+#include "pages/PageMessages.h"
 #include "pages/QORCtrl.h"
 
 class kvTMetaFile;
@@ -14,8 +15,6 @@ class TTooltip;
 class TDC;
 struct TPrintImage;
 
-// A page-link button asks its view to follow it: wParam PageLinkButton, lParam the control.
-constexpr UINT WM_PAGELINK = WM_USER + 5;
 // The first-start background colour, also used when the setting cannot be read.
 constexpr COLORREF kDefaultDisplayBGColor = 0xC0C0C0;
 
