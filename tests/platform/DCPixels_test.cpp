@@ -346,6 +346,62 @@ TEST_F(DCPixels, PageMappingOnAClientThatDoesNotDivideEvenly) {
        [](int x, int y) { return !In(x, y, 63, 59, 126, 89) ? W : (y % 8 == 0 ? B : Y); }},
       {"invert rect on the mapped box", [](TDC& dc) { dc.InvertRect(TRect(100, 100, 200, 150)); },
        [](int x, int y) { return In(x, y, 63, 59, 126, 89) ? K : W; }},
+      {"frame rect: one device pixel on the mapped box",
+       [](TDC& dc) {
+         TBrush blue(B);
+         dc.FrameRect(TRect(100, 100, 200, 150), blue);
+       },
+       [](int x, int y) { return In(x, y, 63, 59, 126, 89) && !In(x, y, 64, 60, 125, 88) ? B : W; }},
+      {"ellipse on the mapped box 63, 59 to 189, 154",
+       [](TDC& dc) {
+         TBrush red(R);
+         dc.SelectObject(red);
+         dc.Ellipse(100, 100, 300, 260);  // 260 -> 153.85 -> 154
+         dc.RestoreBrush();
+       },
+       [](int x, int y) {
+         auto in = [](int u, int v) {
+           double a = (u + 0.5 - 126) / 63, b = (v + 0.5 - 106.5) / 47.5;
+           return a * a + b * b <= 1;
+         };
+         if (!in(x, y)) return W;
+         return (!in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1)) ? K : R;
+       }},
+      {"polygon without a pen fills the mapped square",
+       [](TDC& dc) {
+         dc.SelectStockObject(NULL_PEN);
+         dc.SelectStockObject(BLACK_BRUSH);
+         TPoint pts[] = {{100, 100}, {300, 100}, {300, 260}, {100, 260}};
+         dc.Polygon(pts, 4);
+       },
+       [](int x, int y) { return In(x, y, 63, 59, 189, 154) ? K : W; }},
+      {"dashed pen keeps 18 on, 6 off in device pixels",
+       [](TDC& dc) {
+         TPen dash(B, 1, PS_DASH);
+         dc.SelectObject(dash);
+         dc.SetBkColor(G);
+         dc.MoveTo(0, 200);  // y 200 -> 118.34 -> 118
+         dc.LineTo(1268, 200);
+         dc.RestorePen();
+       },
+       [](int x, int y) { return y != 118 ? W : (x % 24 < 18 ? B : G); }},
+      {"XOR pen line under the mapping",
+       [](TDC& dc) {
+         TPen red(R);
+         dc.SelectObject(red);
+         dc.SetROP2(R2_XORPEN);
+         dc.MoveTo(100, 100);
+         dc.LineTo(100, 150);  // x 63, y 59 to 88 (89 left out)
+         dc.RestorePen();
+       },
+       [](int x, int y) { return (x == 63 && y >= 59 && y < 89) ? RGB(0, 255, 255) : W; }},
+      {"opaque text rectangle fills exactly the mapped box",
+       [](TDC& dc) {
+         dc.SetBkColor(Y);
+         TRect r(100, 100, 200, 150);
+         dc.ExtTextOut(100, 100, ETO_OPAQUE, &r, "", 0);
+       },
+       [](int x, int y) { return In(x, y, 63, 59, 126, 89) ? Y : W; }},
   };
   for (const PixelCase& c : cases) PagePixelsMatch(c, 800, 600, true);
 }
