@@ -14,7 +14,8 @@
 // Logical to device: one rule for every call. On each axis, with window origin wo, window extent
 // we, viewport origin vo and viewport extent ve (MM_TEXT: all 1 and 0),
 //     device = vo + floor((logical - wo) * ve / we + 1/2)
-// worked exactly in 128-bit integers and clamped to the int32 range. A rectangle maps corner by
+// worked exactly in 128-bit integers (LPtoDP and DPtoLP clamp the result to the int32 range; drawing
+// keeps it wider and clips it to the image, so extreme coordinates never wrap). A rectangle maps corner by
 // corner, so the same logical box always covers the same device pixels, and boxes that share an
 // edge share it in device pixels too. DPtoLP is the same rule with the roles swapped. Lengths
 // (pen widths, font heights) are scaled by |ve / we| of their axis, rounded the same way.

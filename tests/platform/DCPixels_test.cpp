@@ -494,3 +494,99 @@ TEST_F(DCPixels, Int32ExtremesNeverOverflow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every drawing call with coordinates at the int32 extremes, under mappings that magnify and
+// shrink: nothing wraps (the sanitizer run checks), nothing hangs, and what is drawn stays in the image.
+TEST_F(DCPixels, EveryCallTakesTheInt32Extremes) {
+  const int32_t lo = INT32_MIN, hi = INT32_MAX;
+  TPoint pts[] = {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}, {0, 0}, {hi, 0}, {0, hi}};
+  int counts[] = {3, 4};
+  TRect all(lo, lo, hi, hi), back(hi, hi, lo, lo);
+  std::function<void(TDC&)> calls[] = {
+      [&](TDC& dc) { dc.Rectangle(all); },
+      [&](TDC& dc) { dc.Rectangle(back); },
+      [&](TDC& dc) { dc.Ellipse(all); },
+      [&](TDC& dc) { dc.RoundRect(all, TSize(hi, hi)); },
+      [&](TDC& dc) { dc.Polygon(pts, 7); },
+      [&](TDC& dc) { dc.PolyPolygon(pts, counts, 2); },
+      [&](TDC& dc) { dc.Polyline(pts, 7); },
+      [&](TDC& dc) { dc.PolyBezier(pts, 7); },
+      [&](TDC& dc) { dc.Arc(all, pts[1], pts[3]); },
+      [&](TDC& dc) { dc.Pie(all, pts[1], pts[3]); },
+      [&](TDC& dc) { dc.Chord(all, pts[0], pts[2]); },
+      [&](TDC& dc) {
+        TPen wide(RGB(0, 0, 255), hi);
+        dc.SelectObject(wide);
+        dc.Polyline(pts, 7);
+        dc.RestorePen();
+      },
+      [&](TDC& dc) {
+        TPen dash(RGB(0, 0, 255), 1, PS_DASH);
+        dc.SelectObject(dash);
+        dc.MoveTo(lo, lo);
+        dc.LineTo(hi, hi);
+        dc.LineTo(lo, hi);
+        dc.RestorePen();
+      },
+      [&](TDC& dc) { dc.FillSolidRect(all, RGB(1, 2, 3)); },
+      [&](TDC& dc) { dc.InvertRect(all); },
+      [&](TDC& dc) { dc.DrawFocusRect(all); },
+      [&](TDC& dc) {
+        TRect r = all;
+        dc.DrawFrameControl(r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_ADJUSTRECT);
+      },
+      [&](TDC& dc) { dc.PatBlt(lo, lo, hi, hi, PATINVERT); },
+      [&](TDC& dc) {
+        TBrush b(RGB(9, 9, 9));
+        dc.FrameRect(all, b);
+        TRegion rgn(pts, 7, WINDING);
+        dc.FillRgn(rgn, b);
+        dc.FrameRgn(rgn, b, TSize(hi, hi));
+        dc.InvertRgn(rgn);
+      },
+      [&](TDC& dc) {
+        dc.TextOut(lo, hi, "extreme");
+        dc.ExtTextOut(hi, lo, ETO_OPAQUE | ETO_CLIPPED, &all, "extreme");
+        TRect r = all;
+        dc.DrawText("extreme", -1, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        TRect calc(hi, hi, hi, hi);
+        dc.DrawText("extreme", -1, calc, DT_CALCRECT);
+      },
+      [&](TDC& dc) {
+        TBitmap src(4, 4);
+        TMemoryDC s(src);
+        dc.BitBlt(lo, lo, hi, hi, s, lo, lo, SRCCOPY);
+        dc.StretchBlt(lo, lo, hi, hi, s, hi, hi, lo, lo, SRCINVERT);
+        dc.StretchBitmap(lo, lo, hi, hi, src, lo, lo, hi, hi);
+      },
+      [&](TDC& dc) {
+        dc.BeginPath();
+        dc.Polygon(pts, 7);
+        dc.Ellipse(all);
+        dc.EndPath();
+        dc.FillPath();
+        dc.IntersectClipRect(all);
+        dc.OffsetClipRgn(TPoint(hi, lo));
+        dc.ExcludeClipRect(back);
+        dc.SetPixel(hi, lo, 0);
+        dc.GetPixel(lo, hi);
+      },
+  };
+  struct Mapping {
+    TSize window, viewport;
+  } mappings[] = {{{1, 1}, {1, 1}}, {{1268, 1014}, {40, 30}}, {{1, 1}, {hi, hi}}, {{hi, lo}, {1, 1}}};
+  for (const Mapping& m : mappings)
+    for (auto& call : calls) {
+      Surface s(40, 30);
+      s.dc.SetMapMode(MM_ANISOTROPIC);
+      s.dc.SetWindowExt(m.window);
+      s.dc.SetViewportExt(m.viewport);
+      s.dc.SetViewportOrg(TPoint(20, 15));
+      call(s.dc);
+      EXPECT_EQ(s.All().size(), 40u * 30u);
+    }
+}
+
+}  // namespace
