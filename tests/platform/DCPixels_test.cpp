@@ -1,7 +1,9 @@
 // Pixels of the drawing calls on an off-screen context, against pixels worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -95,9 +97,9 @@ TEST_F(DCPixels, ShapesPensBrushesAndHatchesUnderTheTextMapping) {
          dc.Rectangle(2, 3, 10, 8);
        },
        [&](int x, int y) { return frame(x, y) == K ? K : W; }},
-      {"rectangle, pen 3 wide, inside the box",
+      {"rectangle, inside-frame pen 3 wide, inside the box",
        [&](TDC& dc) {
-         TPen wide(B, 3);
+         TPen wide(B, 3, PS_INSIDEFRAME);
          dc.SelectObject(wide);
          redBox(dc, 2, 2, 14, 12);
          dc.RestorePen();
@@ -105,6 +107,22 @@ TEST_F(DCPixels, ShapesPensBrushesAndHatchesUnderTheTextMapping) {
        [](int x, int y) { return !In(x, y, 2, 2, 14, 12) ? W
                                  : In(x, y, 5, 5, 11, 9) ? R
                                                          : B; }},
+      {"rectangle, solid pen 3 wide, centred on the outline with round corners",
+       [&](TDC& dc) {
+         TPen wide(B, 3);
+         dc.SelectObject(wide);
+         redBox(dc, 2, 2, 14, 12);
+         dc.RestorePen();
+       },
+       [](int x, int y) {
+         // distance from the pixel centre to the line through the border pixels 2.5 .. 13.5, 2.5 .. 11.5
+         double px = x + 0.5, py = y + 0.5;
+         double dx = std::max({2.5 - px, 0.0, px - 13.5}), dy = std::max({2.5 - py, 0.0, py - 11.5});
+         double d = (dx > 0 || dy > 0) ? std::sqrt(dx * dx + dy * dy)
+                                       : std::min({px - 2.5, 13.5 - px, py - 2.5, 11.5 - py});
+         if (d < 1.5) return B;
+         return In(x, y, 3, 3, 13, 11) ? R : W;
+       }},
       {"fill rect",
        [](TDC& dc) {
          TBrush red(R);
