@@ -515,7 +515,8 @@ void TMetafilePlayer::Text(const QPointF& logical, const QString& text, const st
   double vScale = std::hypot(t.m21(), t.m22()), hScale = std::hypot(t.m11(), t.m12());
   QFont font(s.font.face.isEmpty() ? QStringLiteral("Liberation Sans") : s.font.face);
   double height = s.font.height ? std::abs(double(s.font.height)) * vScale : 16;
-  font.setPixelSize(std::clamp(int(std::lround(height)), 1, 2048));
+  if (!std::isfinite(height) || !std::isfinite(hScale)) return;
+  font.setPixelSize(int(std::lround(std::clamp(height, 1.0, 2048.0))));
   font.setWeight(QFont::Weight(std::clamp(s.font.weight ? s.font.weight : 400, 1, 1000)));
   font.setItalic(s.font.italic);
   font.setUnderline(s.font.underline);
@@ -524,7 +525,7 @@ void TMetafilePlayer::Text(const QPointF& logical, const QString& text, const st
   if (s.font.height > 0) {  // a cell height: ascent and descent together
     QFontMetricsF fm(font);
     if (fm.height() > 0)
-      font.setPixelSize(std::clamp(int(std::lround(height * height / fm.height())), 1, 2048));
+      font.setPixelSize(int(std::lround(std::clamp(height * height / fm.height(), 1.0, 2048.0))));
   }
   QFontMetricsF fm(font);
   bool updateCp = s.textAlign & 1;
