@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QLinearGradient>
 #include <algorithm>
 #include <cmath>
 
@@ -635,6 +636,30 @@ void TMetafilePlayer::PatternBlit(const QRectF& dest, uint32_t rop) {
       break;
   }
   p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void TMetafilePlayer::Gradient(const QRectF& logical, const QColor& from, const QColor& to, bool down) {
+  QRectF box = logical.normalized();
+  QPointF a = Total().map(box.topLeft()), b = Total().map(down ? box.bottomLeft() : box.topRight());
+  QLinearGradient ramp(QPointF(Clamp(a.x()), Clamp(a.y())), QPointF(Clamp(b.x()), Clamp(b.y())));
+  ramp.setColorAt(0, from);
+  ramp.setColorAt(1, to);
+  QPainterPath target = ToTarget([&] {
+    QPainterPath path;
+    path.addRect(box);
+    return path;
+  }());
+  p_.fillPath(target, ramp);
+}
+
+void TMetafilePlayer::Triangle(const std::array<QPointF, 3>& logical, const std::array<QColor, 3>& colours) {
+  QPainterPath path(logical[0]);
+  path.lineTo(logical[1]);
+  path.lineTo(logical[2]);
+  path.closeSubpath();
+  int red = 0, green = 0, blue = 0;
+  for (const QColor& c : colours) red += c.red(), green += c.green(), blue += c.blue();
+  p_.fillPath(ToTarget(path), QColor(red / 3, green / 3, blue / 3));
 }
 
 // --- paths
