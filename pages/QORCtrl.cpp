@@ -49,6 +49,16 @@ void ReadStreamString(ipstream& is, char* field, size_t capacity) {
   field[s.size()] = '\0';
 }
 
+float ReadStreamFloat(ipstream& is) {
+  float f = 0;
+  is.ReadBytes(&f, sizeof f);
+  return f;
+}
+
+void WriteStreamFloat(opstream& os, float value) {
+  os.WriteBytes(&value, sizeof value);
+}
+
 void CopyField(char* field, size_t capacity, const char* text) {
   if (capacity == 0) return;
   size_t n = text ? strnlen(text, capacity - 1) : 0;
@@ -70,6 +80,11 @@ std::unique_ptr<QORCtrl> ReadControlEntry(ipstream& is) {
   }
   object.release();
   return std::unique_ptr<QORCtrl>(control);
+}
+
+std::string CsvStart(const char* tag, const TRect& r) {
+  return std::string(tag) + "," + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+         std::to_string(r.right) + "," + std::to_string(r.bottom);
 }
 
 std::string CsvField(const char* text) {

@@ -57,6 +57,8 @@ class QORCtrl : public TStreamableBase {
   virtual void SetRect(const TRect& r) { rect_ = r; }
   virtual void Update(QORDrawContext&) {}
   virtual void Draw(QORDrawContext&) {}
+  // The page file name a page-link button opens; none for every other control.
+  virtual const char* GetLinkedPage() const { return nullptr; }
 
   int32_t GetType() const { return type_; }
   bool IsSelected() const { return selected_ != 0; }
@@ -65,6 +67,19 @@ class QORCtrl : public TStreamableBase {
   void SetDescription(const char* text);
   int32_t GetLastValue() const { return lastValue_; }
   void SetLastValue(int32_t v) { lastValue_ = v; }
+  // The change test of the link controls. After a failure picture the next good value always paints,
+  // even one that equals the -1 a failure leaves as the last shown value.
+  bool IsUnchanged(int32_t value, int32_t force) const {
+    return !force && !failureShown_ && value == lastValue_;
+  }
+  void ShownValue(int32_t value) {
+    lastValue_ = value;
+    failureShown_ = false;
+  }
+  void ShownFailure() {
+    lastValue_ = -1;
+    failureShown_ = true;
+  }
 
   // The base part of every record: level version 4, type code, rectangle, description.
   static void WriteBaseObject(const QORCtrl& control, opstream& os);
@@ -83,6 +98,7 @@ class QORCtrl : public TStreamableBase {
   TRect rect_{10, 10, 120, 40};
   char description_[DescriptionSize] = {};
   int32_t lastValue_ = 0;
+  bool failureShown_ = false;
 
  private:
   int32_t type_;
@@ -92,6 +108,10 @@ class QORCtrl : public TStreamableBase {
 void WriteStreamString(opstream& os, const char* text);
 // The field receives at most capacity - 1 characters and a terminator; the rest are read and dropped.
 void ReadStreamString(ipstream& is, char* field, size_t capacity);
+
+// Four raw bytes of an IEEE single, as page records hold floats.
+float ReadStreamFloat(ipstream& is);
+void WriteStreamFloat(opstream& os, float value);
 
 // Copies text into a fixed field, cut to fit with its terminator.
 void CopyField(char* field, size_t capacity, const char* text);
@@ -109,3 +129,5 @@ std::unique_ptr<QORCtrl> ReadControlEntry(ipstream& is);
 // A text field of a CSV line: as it stands, or quoted (quotes doubled) when it holds a comma, a
 // quote or a line break, so that it cannot shift the columns.
 std::string CsvField(const char* text);
+// The start of most CSV lines: the tag and the rectangle (left, top, right, bottom).
+std::string CsvStart(const char* tag, const TRect& r);

@@ -1,20 +1,90 @@
 #pragma once
-// The base of the controls that own a child window while their page is shown in a runtime view.
-// What the page document drives; the window controls add their fields, record and actions.
+// The base of the controls the operator acts through: a child window while their page is shown in a
+// runtime view, a security level, an optional confirmation and a tool tip.
+#include <memory>
+
 #include "pages/QORCtrl.h"
+#include "pages/TButtonStyles.h"
+#include "plc/TMemoryType.h"
 
 class TWindow;
 
 class QORWCtrl : public QORCtrl {
  public:
+  static constexpr size_t ToolTipSize = 51;  // 50 characters and the terminator
+
   bool IsWindowControl() const override { return true; }
 
-  virtual void Create(TWindow* view) = 0;
-  virtual void AddToolTip(TWindow* view) = 0;
-  virtual void Destroy() = 0;
-  virtual void Disable() = 0;
-  virtual void Enable() = 0;
+  virtual void Create(TWindow* view) { DoCreate(view); }
+  virtual void AddToolTip(TWindow* view) { DoAddToolTip(view); }
+  virtual void Destroy() { DoDestroy(); }
+  // The operator's action: privilege check, confirmation, then the class's own action.
+  virtual void Execute(tav32App* app);
+  virtual void Disable() { DoDisable(); }
+  virtual void Enable() { DoEnable(); }
+  // "Are you sure you want to continue?"; the box's answer.
+  virtual int Confirm();
+
+  TWindow* GetWindow() const { return window_; }
+  TWindow* GetView() const { return view_; }
+
+  const char* GetToolTipText() const { return toolTip_; }
+  void SetToolTipText(const char* text) { CopyField(toolTip_, text); }
+  int16_t GetSecurityLevel() const { return securityLevel_; }
+  void SetSecurityLevel(int16_t level) { securityLevel_ = level; }
+  int16_t GetCursorStyle() const { return cursorStyle_; }
+  void SetCursorStyle(int16_t style) { cursorStyle_ = style; }
+  int16_t GetFocusStyle() const { return focusStyle_; }
+  void SetFocusStyle(int16_t style) { focusStyle_ = style; }
+  int32_t GetConfirmation() const { return confirmation_; }
+  void SetConfirmation(int32_t flag) { confirmation_ = flag; }
+  int32_t GetShowToolTip() const { return showToolTip_; }
+  void SetShowToolTip(int32_t flag) { showToolTip_ = flag; }
+
+  // The window-control level of a record, then the base control's.
+  static void WriteBaseObject(const QORWCtrl& control, opstream& os);
+  static void ReadBaseObject(QORWCtrl& control, ipstream& is);
+
+  // A float as the integer a register receives: the fraction dropped, saturated at the int32 range,
+  // NaN as 0.
+  static int32_t ToInt32(float value);
+  // Writes one value to a location through the application's devices, converted for its memory
+  // type: integer types get the value without its fraction, IEEEFloat the float itself; String and
+  // unknown types write nothing, and a NaN is never written.
+  static void WriteValue(tav32App& app, int32_t device, int32_t type, int32_t address, uint8_t bit,
+                         float value);
+  // Reads a location as a float (integer types as their int32 element 0); false when nothing was read.
+  static bool ReadValue(tav32App& app, int32_t device, int32_t type, int32_t address, uint8_t bit,
+                        float& value);
 
  protected:
-  using QORCtrl::QORCtrl;
+  explicit QORWCtrl(int32_t type);
+  // Copies the base control and the six fields; the copy has shown nothing.
+  QORWCtrl(const QORWCtrl& other);
+  ~QORWCtrl() override;
+
+  // The child window's end (destroyed, deleted, pointer cleared) and its enabling.
+  static void DestroyChild(TWindow*& window);
+  static void EnableChild(TWindow* window, bool enable);
+
+  virtual void DoCreate(TWindow* view) = 0;
+  virtual void DoAddToolTip(TWindow* view) = 0;
+  virtual void DoExecute(tav32App& app) = 0;
+  // The child window's end and its enabling; nothing without a window.
+  virtual void DoDestroy() { DestroyChild(window_); }
+  virtual void DoDisable() { EnableChild(window_, false); }
+  virtual void DoEnable() { EnableChild(window_, true); }
+
+  TWindow* window_ = nullptr;  // the owned child window while the page is shown
+  TWindow* view_ = nullptr;    // the runtime view that made it; not owned
+
+ private:
+  char toolTip_[ToolTipSize] = {};
+  int16_t securityLevel_ = 0;
+  int16_t cursorStyle_ = CursorArrow;
+  int16_t focusStyle_ = FocusDefault;
+  int32_t confirmation_ = 0;
+  int32_t showToolTip_ = 0;
+  // Cleared when the control goes, so an action that ran a modal loop can tell.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -171,19 +171,23 @@ int32_t CTIClient::Begin(int32_t memoryType, int32_t address, int32_t count, int
   if (address <= 0 || address > camp::MaxAddress) return ceBadAddress;
   if (count < 0 || count > camp::MaxWords) return ceTooManyItems;
   if (async == 1 && AsyncSelect(FD_READ | FD_OOB | FD_CLOSE) == SOCKET_ERROR) return ceSocketError;
-  DiscardUnread();
+  if (!DiscardUnread()) return ceSocketError;
   std::memset(frame_, 0, sizeof frame_);
   return 0;
 }
 
 // Bytes still waiting belong to an earlier reply (its tail, or a reply that came too late): they
-// must not be read as the start of the next one.
-void CTIClient::DiscardUnread() {
+// must not be read as the start of the next one. They are at most one frame's worth, read once; a
+// peer that keeps sending is out of step, and the connection is closed rather than read for ever.
+bool CTIClient::DiscardUnread() {
   uint32_t waiting = 0;
-  while (IoctlSocket(FIONREAD, &waiting) == 0 && waiting > 0) {
-    int size = waiting < sizeof frame_ ? int(waiting) : int(sizeof frame_);
-    if (Recv(frame_, size, 0) <= 0) break;
-  }
+  if (IoctlSocket(FIONREAD, &waiting) != 0 || waiting == 0) return true;
+  if (waiting <= sizeof frame_ && Recv(frame_, int(waiting), 0) == int(waiting) &&
+      IoctlSocket(FIONREAD, &waiting) == 0 && waiting == 0)
+    return true;
+  Close();
+  WSASetLastError(WSAECONNABORTED);
+  return false;
 }
 
 int32_t CTIClient::Read(QORResults& results, int32_t memoryType, int32_t address, int32_t count,
@@ -223,7 +227,7 @@ int32_t CTIClient::Write(QORResults& results, int32_t memoryType, int32_t addres
 
 int32_t CTIClient::RawRequest(int32_t code, const char* data, int32_t length, char* reply, int32_t count) {
   if (length < 0 || length > camp::MaxRawData || code < 0 || code > 0xFF) return ceTooManyItems;
-  DiscardUnread();
+  if (!DiscardUnread()) return ceSocketError;
   std::memset(frame_, 0, sizeof frame_);
   int32_t sent = camp::BuildRawRequest(frame_, sizeof frame_, code, data, length);
   camp::Reply answer;

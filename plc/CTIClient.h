@@ -84,7 +84,7 @@ class CTIClient : public QORClient {
   int32_t Exchange(int32_t length, int32_t async, camp::Reply* reply);
   int32_t Receive(camp::Reply* reply);
   int32_t ReceiveFailed();  // closes the connection; ceSocketError
-  void DiscardUnread();
+  bool DiscardUnread();     // false: the peer keeps sending; closed, WSAECONNABORTED
 
   char frame_[camp::FrameSize];
   int32_t lastResult_ = 0;  // of the last send or receive

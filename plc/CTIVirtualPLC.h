@@ -1,6 +1,6 @@
 #pragma once
 // A CTI CAMP device ("camp/tcp"): blocks of 255 registers, register values -32768 to 32767.
-#include "plc/MBUSVirtualPLC.h"
+#include "plc/TPolledPLC.h"
 
 class CTIVirtualPLC : public TPolledPLC {
  public:

@@ -132,13 +132,18 @@ int32_t MBusTCP::WriteRegisters(QORResults& results, int32_t, int32_t address, i
 
 // Bytes waiting before a request belong to no request of ours (a reply that came after its
 // request gave up, or trailing bytes): reading them now keeps the next reply in step.
-void MBusTCP::DiscardStaleBytes() {
+// Bytes waiting before a request are the tail of an earlier reply or one that came too late: at most
+// one buffer's worth, read once. A peer that keeps sending is out of step (or not a PLC): reading on
+// would never end, so the connection is closed and the request fails as a socket error.
+bool MBusTCP::DiscardStaleBytes() {
   uint32_t waiting = 0;
-  while (IoctlSocket(FIONREAD, &waiting) == 0 && waiting > 0) {
-    int n =
-        Recv(reinterpret_cast<char*>(receive_), int(waiting < sizeof receive_ ? waiting : sizeof receive_));
-    if (n <= 0) break;
-  }
+  if (IoctlSocket(FIONREAD, &waiting) != 0 || waiting == 0) return true;
+  if (waiting <= sizeof receive_ && Recv(reinterpret_cast<char*>(receive_), int(waiting)) == int(waiting) &&
+      IoctlSocket(FIONREAD, &waiting) == 0 && waiting == 0)
+    return true;
+  Close();
+  WSASetLastError(WSAECONNABORTED);
+  return false;
 }
 
 int32_t MBusTCP::ReceiveExactly(uint8_t* into, int32_t count) {
@@ -163,7 +168,7 @@ void MBusTCP::Desynchronised() {
 
 int32_t MBusTCP::Request(QORResults& results, uint8_t function, int32_t length, int32_t async) {
   requestLength_ = length;
-  DiscardStaleBytes();
+  if (!DiscardStaleBytes()) return ceSocketError;
   int sent = Send(reinterpret_cast<const char*>(send_), requestLength_);
   if (sent == SOCKET_ERROR) return ceSocketError;
   if (async) return sent;

@@ -55,7 +55,7 @@ class MBusTCP : public QORClient {
 
  private:
   int32_t Request(QORResults& results, uint8_t function, int32_t length, int32_t async);
-  void DiscardStaleBytes();
+  bool DiscardStaleBytes();  // false: the peer keeps sending; closed, WSAECONNABORTED
   int32_t ReceiveExactly(uint8_t* into, int32_t count);  // 0, or ceSocketError
   void Desynchronised();                                 // closes the connection, keeping the error number
 

@@ -47,7 +47,7 @@ class TGadgetWidget : public QWidget {
         QToolTip::hideText();
       } else {
         const TRect& b = g->GetBounds();
-        QToolTip::showText(he->globalPos(), FromBytes(text), this,
+        QToolTip::showText(he->globalPos(), PlainTextForQt(FromBytes(text)), this,
                            QRect(b.left, b.top, b.Width(), b.Height()));
       }
       return true;

@@ -3,20 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gdi/Raster.h"
+
 namespace gdi {
 namespace {
 
 using i128 = __int128;
-
-int64_t FloorDiv(i128 n, i128 d) {
-  if (d < 0) n = -n, d = -d;
-  i128 q = n / d;
-  if (n % d != 0 && n < 0) --q;
-  return int64_t(q);
-}
-int64_t CeilDiv(i128 n, i128 d) {
-  return -FloorDiv(-n, d);
-}
 
 int32_t Clamp32(int64_t v) {
   return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
@@ -264,41 +256,7 @@ QRegion RoundRectPixels(int64_t l, int64_t t, int64_t r, int64_t b, int64_t cw, 
 }
 
 QRegion PolygonPixels(const std::vector<std::vector<P64>>& figures, bool winding, const QRect& bounds) {
-  int64_t l, t, r, b;
-  PolygonBounds(figures, l, t, r, b);
-  QRect rows = ClampRect(l, t, r, b, bounds);
-  if (rows.isNull()) return QRegion();
-  struct Cross {
-    int64_t x;  // first pixel whose centre is right of the crossing
-    int dir;
-  };
-  std::vector<Cross> cross;
-  SpanSink sink;
-  for (int y = rows.top(); y <= rows.bottom(); ++y) {
-    cross.clear();
-    i128 Y = i128(y) * 2 + 1;
-    for (const auto& f : figures) {
-      for (size_t i = 0; i < f.size(); ++i) {
-        const P64& p = f[i];
-        const P64& q = f[(i + 1) % f.size()];
-        i128 py = i128(p.y) * 2, qy = i128(q.y) * 2;
-        if ((py <= Y) == (qy <= Y)) continue;
-        // crossing at 2x = 2 p.x + (Y - py) (q.x - p.x) / (q.y - p.y); first pixel ceil((2x - 1) / 2)
-        i128 den = (qy - py);
-        i128 num = (i128(p.x) * 2 - 1) * den + (Y - py) * (i128(q.x) * 2 - i128(p.x) * 2);
-        cross.push_back({CeilDiv(num, den * 2), qy > py ? 1 : -1});
-      }
-    }
-    std::sort(cross.begin(), cross.end(), [](const Cross& a, const Cross& c) { return a.x < c.x; });
-    int wind = 0;
-    for (size_t i = 0; i + 1 < cross.size(); ++i) {
-      wind += winding ? cross[i].dir : 1;
-      bool inside = winding ? wind != 0 : (wind & 1);
-      if (inside && cross[i + 1].x > cross[i].x) sink.Add(y, cross[i].x, cross[i + 1].x - 1, bounds);
-    }
-  }
-  QRegion out = sink.Take();
-  return out;
+  return ScaledPolygonPixels(figures, winding, 1, bounds);
 }
 
 QRegion Pixels(const Shape& s, const MapFn& map, const QRect& bounds) {

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include "platform/window/WindowImpl.h"
+
 QColor ColorFromRef(COLORREF c) {
   return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
@@ -90,7 +92,7 @@ void DrawStep(QPainter& p, const TDrawStep& s) {
       int align = Qt::AlignVCenter | ((s.flags & 4)   ? Qt::AlignHCenter
                                       : (s.flags & 8) ? Qt::AlignRight
                                                       : Qt::AlignLeft);
-      p.drawText(r, align, QString::fromLatin1(s.text ? s.text : ""));
+      p.drawText(r, align, FromBytes(s.text));
       break;
     }
   }

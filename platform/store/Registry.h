@@ -1,13 +1,13 @@
 #pragma once
 // The registry: a typed, hierarchical store kept in one REGEDIT4-format text file
 // ($TAVREL_REGISTRY, else $XDG_CONFIG_HOME/tavrel/registry.reg, else ~/.config/tavrel/registry.reg).
-// Keys are case-insensitive and case-preserving; values are REG_SZ or REG_DWORD. Every change
-// replaces the file atomically under a file lock; every open reads what another process wrote.
+// Keys are case-insensitive and case-preserving; values are REG_SZ or REG_DWORD; keys nest at most
+// 512 levels, a key name has at most 255 characters. Every change (or batch of changes) replaces
+// the file atomically under a file lock, through a symbolic link in its place; a read-only file is
+// never written. Every call sees what another process wrote (the parsed file is kept while its
+// identity, size and modification time are unchanged).
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/base/WinTypes.h"
 
@@ -68,29 +68,26 @@ LSTATUS RegQueryInfoKey(HKEY key, char* className, DWORD* classSize, DWORD* rese
                         DWORD* maxSubKeyLen, DWORD* maxClassLen, DWORD* values, DWORD* maxValueNameLen,
                         DWORD* maxValueLen, DWORD* securityDescriptor, void* lastWrite);
 
+// Changes this thread makes while a batch is open reach the file in one replacement at Commit: all
+// of them, or none when the commit fails (RegistryLastError says why). The file lock is held and
+// other threads' registry calls wait from the batch's construction to its end; a batch ended without
+// a commit drops its changes. Open and end it on the same thread.
+class TRegistryBatch {
+ public:
+  TRegistryBatch();
+  ~TRegistryBatch();
+  TRegistryBatch(const TRegistryBatch&) = delete;
+  TRegistryBatch& operator=(const TRegistryBatch&) = delete;
+  LSTATUS Commit();  // once; later calls fail with ERROR_INVALID_PARAMETER
+
+ private:
+  LSTATUS End(bool commit);
+  bool open_ = true;
+};
+
 // The path of the file behind HKEY_LOCAL_MACHINE, as the environment gives it now.
 std::string RegistryFilePath();
 // Why the last read or write of the store's file failed ("<file>: line N: ..." for a file that cannot
 // be parsed), or empty after a success. A file that cannot be parsed is never overwritten: every call
 // that needs it fails with ERROR_BADDB until it is mended.
 std::string RegistryLastError();
-
-// The store's text form, exposed for tests and the fuzzer. Names compare as bytes with ASCII letters
-// folded, in the registry's order (as upper case).
-struct TRegNameLess {
-  bool operator()(const std::string& a, const std::string& b) const;
-};
-struct TRegValue {
-  std::string name;  // "" is the key's default value, written "@"
-  DWORD type = REG_SZ;
-  std::string data;  // REG_SZ: the text's bytes, no NUL; REG_DWORD: 4 bytes, little-endian
-};
-struct TRegKeyNode {
-  std::string name;               // as first created
-  std::vector<TRegValue> values;  // in creation order
-  std::map<std::string, std::unique_ptr<TRegKeyNode>, TRegNameLess> subKeys;
-};
-// Parses a whole file into the tree below HKEY_LOCAL_MACHINE (root). An empty text is an empty store.
-// On failure returns false with "line N: what" in *error.
-bool ParseRegistryText(const std::string& text, TRegKeyNode& root, std::string* error);
-std::string FormatRegistryText(const TRegKeyNode& root);

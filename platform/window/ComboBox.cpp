@@ -1,6 +1,7 @@
 #include "platform/window/ComboBox.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <algorithm>
 #include <cctype>
 
@@ -55,6 +56,10 @@ TComboBox::TComboBox(TWindow* parent, int resourceId, uint32_t textLimit, TModul
 QWidget* TComboBox::CreateWidget(QWidget* parentWidget) {
   auto* box = new TQtComboBox(this, parentWidget);
   box->setEditable((Attr.Style & 3) != CBS_DROPDOWNLIST);
+  if (QLineEdit* edit = box->lineEdit()) {
+    if (textLimit_ > 0) edit->setMaxLength(int(std::min<uint32_t>(textLimit_, 32767)));
+    box->setValidator(Make1252Validator(int(std::min<uint32_t>(textLimit_, 32767)), box));
+  }
   // Attr.H is the height with the list open, as on Windows; the closed box has its own height.
   if (Attr.W > 0) box->setFixedWidth(Attr.W);
   QObject::connect(box, qOverload<int>(&QComboBox::activated), box, [h = HWindow](int index) {

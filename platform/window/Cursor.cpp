@@ -33,6 +33,18 @@ bool Standard(int id, QCursor* c) {
     case IDC_CROSS:
       *c = QCursor(Qt::CrossCursor);
       return true;
+    case IDC_SIZENWSE:
+      *c = QCursor(Qt::SizeFDiagCursor);
+      return true;
+    case IDC_SIZENESW:
+      *c = QCursor(Qt::SizeBDiagCursor);
+      return true;
+    case IDC_SIZEWE:
+      *c = QCursor(Qt::SizeHorCursor);
+      return true;
+    case IDC_SIZENS:
+      *c = QCursor(Qt::SizeVerCursor);
+      return true;
     case IDC_SIZEALL:
       *c = QCursor(Qt::SizeAllCursor);
       return true;
@@ -53,7 +65,8 @@ HCURSOR LoadCursor(int id) {
   auto it = Loaded().find(id);
   if (it != Loaded().end()) return &it->second;
   QCursor c;
-  if (!Standard(id, &c) && (!qApp || !LoadCursorImage(id, &c))) return nullptr;
+  if (!qApp) return nullptr;  // a cursor is a Qt image: none before the application exists
+  if (!Standard(id, &c) && !LoadCursorImage(id, &c)) return nullptr;
   return &Loaded().emplace(id, HCURSOR__{id, c}).first->second;
 }
 
@@ -68,6 +81,10 @@ HCURSOR SetCursor(HCURSOR cursor) {
 
 HCURSOR GetCursor() {
   return g_current;
+}
+
+QCursor CursorOf(HCURSOR cursor) {
+  return cursor ? cursor->cursor : QCursor(Qt::ArrowCursor);
 }
 
 int GetCursorId(HCURSOR cursor) {

@@ -17,7 +17,7 @@ QWidget* TTooltip::CreateWidget(QWidget* parentWidget) {
 void TTooltip::Apply(HWND window, const std::string& text) const {
   TWindow* w = GetWindowPtr(window);
   if (QWidget* widget = w ? w->GetWidget() : nullptr)
-    widget->setToolTip(active_ ? FromBytes(text) : QString());
+    widget->setToolTip(active_ ? PlainTextForQt(FromBytes(text)) : QString());
 }
 
 bool TTooltip::AddTool(HWND window, const char* text) {
