@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QLinearGradient>
 #include <algorithm>
 #include <cmath>
 
@@ -25,9 +26,9 @@ QRect ToRect(const QRectF& r) {
 }
 
 QRegion MapRegion(const QRegion& logical, const QTransform& t) {
-  QRegion out;
-  for (const QRect& r : logical) out += ToRect(t.mapRect(QRectF(r)));
-  return out;
+  QVector<QRect> rects;
+  for (const QRect& r : logical) rects << ToRect(t.mapRect(QRectF(r)));
+  return UniteRects(rects);
 }
 
 // the rectangle from the target's frame: an enhanced picture's frame in reference-device pixels
@@ -84,6 +85,18 @@ void Extend(QPainterPath& path, const QPainterPath& piece) {
 }
 
 }  // namespace
+
+QRegion UniteRects(const QVector<QRect>& rects) {
+  // pairwise, so many rectangles cost n log n rather than n squared
+  std::vector<QRegion> parts(rects.begin(), rects.end());
+  while (parts.size() > 1) {
+    std::vector<QRegion> next;
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) next.push_back(parts[i] | parts[i + 1]);
+    if (parts.size() % 2) next.push_back(parts.back());
+    parts.swap(next);
+  }
+  return parts.empty() ? QRegion() : parts[0];
+}
 
 QColor ColourOf(COLORREF c) {
   return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
@@ -503,7 +516,8 @@ void TMetafilePlayer::Text(const QPointF& logical, const QString& text, const st
   double vScale = std::hypot(t.m21(), t.m22()), hScale = std::hypot(t.m11(), t.m12());
   QFont font(s.font.face.isEmpty() ? QStringLiteral("Liberation Sans") : s.font.face);
   double height = s.font.height ? std::abs(double(s.font.height)) * vScale : 16;
-  font.setPixelSize(std::clamp(int(std::lround(height)), 1, 2048));
+  if (!std::isfinite(height) || !std::isfinite(hScale)) return;
+  font.setPixelSize(int(std::lround(std::clamp(height, 1.0, 2048.0))));
   font.setWeight(QFont::Weight(std::clamp(s.font.weight ? s.font.weight : 400, 1, 1000)));
   font.setItalic(s.font.italic);
   font.setUnderline(s.font.underline);
@@ -512,7 +526,7 @@ void TMetafilePlayer::Text(const QPointF& logical, const QString& text, const st
   if (s.font.height > 0) {  // a cell height: ascent and descent together
     QFontMetricsF fm(font);
     if (fm.height() > 0)
-      font.setPixelSize(std::clamp(int(std::lround(height * height / fm.height())), 1, 2048));
+      font.setPixelSize(int(std::lround(std::clamp(height * height / fm.height(), 1.0, 2048.0))));
   }
   QFontMetricsF fm(font);
   bool updateCp = s.textAlign & 1;
@@ -624,6 +638,30 @@ void TMetafilePlayer::PatternBlit(const QRectF& dest, uint32_t rop) {
   p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
+void TMetafilePlayer::Gradient(const QRectF& logical, const QColor& from, const QColor& to, bool down) {
+  QRectF box = logical.normalized();
+  QPointF a = Total().map(box.topLeft()), b = Total().map(down ? box.bottomLeft() : box.topRight());
+  QLinearGradient ramp(QPointF(Clamp(a.x()), Clamp(a.y())), QPointF(Clamp(b.x()), Clamp(b.y())));
+  ramp.setColorAt(0, from);
+  ramp.setColorAt(1, to);
+  QPainterPath target = ToTarget([&] {
+    QPainterPath path;
+    path.addRect(box);
+    return path;
+  }());
+  p_.fillPath(target, ramp);
+}
+
+void TMetafilePlayer::Triangle(const std::array<QPointF, 3>& logical, const std::array<QColor, 3>& colours) {
+  QPainterPath path(logical[0]);
+  path.lineTo(logical[1]);
+  path.lineTo(logical[2]);
+  path.closeSubpath();
+  int red = 0, green = 0, blue = 0;
+  for (const QColor& c : colours) red += c.red(), green += c.green(), blue += c.blue();
+  p_.fillPath(ToTarget(path), QColor(red / 3, green / 3, blue / 3));
+}
+
 // --- paths
 
 void TMetafilePlayer::BeginPath() {
@@ -645,8 +683,38 @@ void TMetafilePlayer::ClipPath(int mode) {
   if (pathOpen) return;
   QPainterPath shape = path;
   shape.setFillRule(s.fillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
-  ClipTo(QRegion(shape.toFillPolygon().toPolygon(), shape.fillRule()), mode);
+  ClipTo(PathRegion(shape), mode);
   path = QPainterPath();
+}
+
+// The pixels of the target that a path covers, row by row (QRegion's own polygon form loses
+// memory on some far-out polygons).
+QRegion TMetafilePlayer::PathRegion(const QPainterPath& target) const {
+  QRect bounds = ToRect(target.boundingRect()) & QRect(0, 0, p_.device()->width(), p_.device()->height());
+  if (bounds.isEmpty()) return QRegion();
+  QImage mask(bounds.size(), QImage::Format_Grayscale8);
+  mask.fill(0);
+  {
+    QPainter mp(&mask);
+    mp.translate(-bounds.left(), -bounds.top());
+    mp.fillPath(target, Qt::white);
+  }
+  QVector<QRect> rows;
+  for (int y = 0; y < mask.height(); y++) {
+    const uchar* line = mask.constScanLine(y);
+    for (int x = 0; x < mask.width();) {
+      if (!line[x]) {
+        x++;
+        continue;
+      }
+      int start = x;
+      while (x < mask.width() && line[x]) x++;
+      rows << QRect(bounds.left() + start, bounds.top() + y, x - start, 1);
+    }
+  }
+  QRegion region;
+  region.setRects(rows.constData(), int(rows.size()));  // in bands already
+  return region;
 }
 
 void TMetafilePlayer::WidenPath() {

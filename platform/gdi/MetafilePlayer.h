@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <QString>
 #include <QTransform>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -125,6 +126,10 @@ class TMetafilePlayer {
   // a bitmap blit: dest in logical units, src in the image's pixels (top row 0)
   void Blit(const QRectF& dest, const QImage& image, const QRectF& src, uint32_t rop);
   void PatternBlit(const QRectF& dest, uint32_t rop);
+  // gradient fills: a rectangle from one colour to another across (or down), a triangle in the
+  // mean of its corners' colours
+  void Gradient(const QRectF& logical, const QColor& from, const QColor& to, bool down);
+  void Triangle(const std::array<QPointF, 3>& logical, const std::array<QColor, 3>& colours);
   void SetPixel(const QPointF& logical, COLORREF colour);
 
   // paths (enhanced metafiles)
@@ -141,6 +146,7 @@ class TMetafilePlayer {
  private:
   void Draw(const QPainterPath& target, bool fill, bool stroke);
   QPainterPath ToTarget(const QPainterPath& logical) const;
+  QRegion PathRegion(const QPainterPath& target) const;
   void ApplyRop(int rop2);
   QPen TargetPen() const;
   QBrush TargetBrush(const TPlayBrush& brush) const;
@@ -158,6 +164,9 @@ class TMetafilePlayer {
 // does not hold them.
 void PlayWmfRecord(TMetafilePlayer& player, const TMetaRecord& record);
 void PlayEmfRecord(TMetafilePlayer& player, const TMetaRecord& record);
+
+// A region of rectangles as a file gives them (in any order, overlapping or not).
+QRegion UniteRects(const QVector<QRect>& rects);
 
 // Windows colours and texts at the Qt boundary
 QColor ColourOf(COLORREF c);
