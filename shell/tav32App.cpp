@@ -98,6 +98,7 @@ tav32App::tav32App() : kvMMIApp(kAppName) {
 }
 
 tav32App::~tav32App() {
+  TMutex::Lock lock(*GetMutex());  // no other thread runs a pass while the windows go
   EndRun();
   delete Mailer;
   Mailer = nullptr;
@@ -557,11 +558,15 @@ bool tav32App::SendDocument(TDocument& doc) {
   doc.SetDocPath(path.c_str());
   doc.SetDirty(dirty);
   TWindow* main = GetMainWindow();
-  bool sent =
-      written && Mailer->SendDocuments(main ? main->GetHandle() : nullptr, temp.c_str(), title.c_str());
-  unlink(temp.c_str());
-  rmdir(dirName.c_str());
-  return sent;
+  // The copy goes once the mail program has ended; Send itself returns at once.
+  auto tidy = [temp, dirName](bool) {
+    unlink(temp.c_str());
+    rmdir(dirName.c_str());
+  };
+  if (written && Mailer->SendDocuments(main ? main->GetHandle() : nullptr, temp.c_str(), title.c_str(), tidy))
+    return true;
+  tidy(false);
+  return false;
 }
 
 void tav32App::CmSystemConfiguration() {

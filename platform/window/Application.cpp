@@ -83,6 +83,7 @@ TApplication::TApplication(const char* name) : name_(name ? name : "") {
 }
 
 TApplication::~TApplication() {
+  TMutex::Lock lock(g_loopMutex);
   TWindow* w = mainWindow_;
   mainWindow_ = nullptr;
   delete w;
@@ -117,7 +118,13 @@ bool TApplication::Find(TEventInfo& info) {
   return docManager_ && docManager_->Find(info);
 }
 
-bool TApplication::ProcessAppMsg(MSG&) {
+// The target window's PreProcessMsg, then its parents' (a parent that goes meanwhile ends the walk).
+bool TApplication::ProcessAppMsg(MSG& msg) {
+  HWND h = msg.hwnd;
+  while (TWindow* w = GetWindowPtr(h)) {
+    h = w->GetParent() ? w->GetParent()->HWindow : nullptr;
+    if (w->PreProcessMsg(msg)) return true;
+  }
   return false;
 }
 
@@ -143,12 +150,18 @@ int TApplication::MessageLoop() {
   return code;
 }
 
+// Start and end run under the message-loop lock, so that no other thread runs a pass while the
+// windows and their buffers are made or freed.
 int TApplication::Run() {
-  InitApplication();
-  InitInstance();
+  {
+    TMutex::Lock lock(g_loopMutex);
+    InitApplication();
+    InitInstance();
+  }
   RethrowPending();
   int status = MessageLoop();
   RethrowPending();
+  TMutex::Lock lock(g_loopMutex);
   return TermInstance(status);
 }
 

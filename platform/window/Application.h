@@ -7,7 +7,9 @@
 //
 // The message-loop lock: the user-interface thread holds one recursive mutex while it delivers any
 // message or Qt event, so a modal dialog opened from a handler keeps holding it. Other threads take
-// it with WaitForAny, together with their stop events.
+// it with WaitForAny, together with their stop events. InitApplication and InitInstance,
+// TermInstance and the destructor (the main window and its children deleted) hold it too; a
+// derived application that frees windows in its own destructor takes it there (GetMutex).
 #include <exception>
 #include <functional>
 #include <string>

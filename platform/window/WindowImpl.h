@@ -5,8 +5,10 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <string>
 
+#include "platform/window/Cursor.h"
 #include "platform/window/Window.h"
 
 struct TWindowData {
@@ -20,8 +22,10 @@ struct TWindowData {
   int32_t clientW = 0, clientH = 0;  // kept on every resize, for contexts on other threads
   COLORREF bkgnd = 0x00FFFFFF;
   bool hasBkgnd = false;
+  HFONT font = nullptr;  // SetWindowFont; not owned
   bool acceptFiles = false;
   bool destroying = false;
+  int cursorId = 0;  // the window's own cursor (SetCursor), 0 for the class cursor
 };
 
 // The widget of a plain window: shows the back buffer and asks the window to paint into it.
@@ -65,15 +69,47 @@ void InstallTranslator(QWidget* w);
 bool DeliverInputMessage(MSG& msg);
 // Key state kept by the layer for input that no window translates (an open menu's keys).
 void SetKeyDown(UINT virtualKey, bool down);
+// One Qt input event while its messages are delivered: the message that owns the native control's
+// own handling of it (owner), and whether that handling ran from inside a handler.
+class QEvent;
+class TNativeScope {
+ public:
+  TNativeScope(QObject* object, QEvent* event, HWND hwnd, UINT owner);
+  ~TNativeScope();
+  TNativeScope(const TNativeScope&) = delete;
+  TNativeScope& operator=(const TNativeScope&) = delete;
+  bool Run();
+  // What the event filter returns: eaten when the native handling ran (and took the event) or a
+  // handler took the message instead of it.
+  bool Finish(bool handled) const;
+
+ private:
+  friend bool RunNativeHandling(HWND, UINT);
+  friend class TWindow;
+  QObject* object_;
+  QEvent* event_;
+  HWND hwnd_;
+  UINT owner_;
+  bool ran_ = false;
+  bool accepted_ = false;
+};
+// A native control's own handling of the Qt input event that the message msg of the window came
+// from, run now (once); false when there is none to run (WindowNative.cpp).
+bool RunNativeHandling(HWND hwnd, UINT msg);
+void ApplyWindowCursor(TWindow& w);
+class QCursor;
+QCursor CursorOf(HCURSOR cursor);  // Cursor.cpp
 // Paints the pending part of a window into its back buffer (user-interface thread).
 void PaintPending(TWindow& w, const TRect& exposed);
 
 // The message queue (MessageQueue.cpp).
 namespace MessageQueue {
-enum class Kind { Post, Quit, Invalidate, Sent };
+enum class Kind { Post, Quit, Invalidate, Sent, Call };
 void Start();  // the user-interface thread's pump exists from here on
 bool Post(Kind kind, HWND hwnd, UINT msg, WPARAM w, LPARAM l, const RECT* rect = nullptr);
 LRESULT SendFromOtherThread(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
+// Runs work on the user-interface thread, in order with the messages, while hwnd is a window.
+bool PostCall(HWND hwnd, std::function<void(TWindow&)> work);
 void DropApplicationMessages();  // null-handle messages of an application object that ended
 bool QuitSeen(int* code);        // a quit message was taken since the last ResetQuit
 void ResetQuit();

@@ -374,7 +374,7 @@ class WindowControlActions : public AppFixture {
           return app->Devices->Read(0, mtAnalog16, 1, r);
         },
         20000));
-    boxes.clear();  // start-up's own (no default page in this data directory) are not looked at here
+    boxes.clear();  // what start-up said (no default page)
   }
   void TearDown() override {
     app.reset();

@@ -27,7 +27,7 @@ void SetU32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 }
 
 TEST(MetafileLoad, ProducerFilesLoadWithTheirKindAndSize) {
-  for (const char* name : {"shapes", "strokes", "text", "gradient", "bitmap"}) {
+  for (const char* name : {"shapes", "strokes", "text", "text-paths", "dashes", "bitmap"}) {
     SCOPED_TRACE(name);
     TMetafile wmf, emf;
     std::string error;

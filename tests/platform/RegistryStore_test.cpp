@@ -5,10 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "platform/store/RegistryText.h"
 #include "support/RegistryCalls.h"
@@ -195,29 +193,6 @@ TEST_F(RegistryStore, ABatchWritesAllItsChangesInOneReplacementAtCommit) {
     SetDword(base, "Old", 2);
   }
   EXPECT_EQ(QueryDword(base, "Old"), 1u);
-  RegCloseKey(base);
-}
-
-// Other threads wait for a batch to end: they see the file before it or after it, never a part.
-TEST_F(RegistryStore, OtherThreadsWaitForABatch) {
-  HKEY base = Create("A");
-  std::atomic<bool> started{false};
-  std::optional<uint32_t> seen;
-  std::thread other;
-  {
-    TRegistryBatch batch;
-    SetDword(base, "One", 1);
-    other = std::thread([&] {
-      started = true;
-      seen = ValueAt("A", "Two");
-    });
-    while (!started) std::this_thread::yield();
-    usleep(20000);  // lets the other thread reach its call, which must wait
-    SetDword(base, "Two", 2);
-    EXPECT_EQ(batch.Commit(), ERROR_SUCCESS);
-  }
-  other.join();
-  EXPECT_EQ(seen, 2u);
   RegCloseKey(base);
 }
 

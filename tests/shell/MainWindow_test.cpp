@@ -30,6 +30,7 @@
 #include "shell/TStatusMessage.h"
 #include "shell/tav32App.h"
 #include "shell/tavrel32MDIClient.h"
+#include "support/DeviceTestSupport.h"
 
 namespace {
 
@@ -210,31 +211,45 @@ class TStandInView : public TView {
   TWindow* window_;  // belongs to the frame or page window once shown
 };
 
+// Worked by hand for the headless screen of 800 x 800: the aspect is 800 / 800 + 105 / 800 =
+// 1.13125, the margin 1.5 % of 800 = 12; with the client at y 30, 500 high, no page window
+// reaches below 30 + 500 - 12 = 518.
 TEST_F(MainWindowTest, PageWindowsAreMaximisedAndNeverReachBelowTheClientLessAMargin) {
   Start();
   Frame().Show(SW_SHOWMAXIMIZED);
   PumpPendingMessages();
+  ASSERT_EQ(app_->ScreenHeight, 800);
+  ASSERT_FLOAT_EQ(app_->Aspect, 1.13125f);
+  TMDIClient& client = *app_->MDIClient;
+  client.MoveWindow(0, 30, 796, 500);
+  PumpPendingMessages();
+  ASSERT_EQ(client.Attr.Y, 30);
+  ASSERT_EQ(client.Attr.H, 500);
   TDocument doc;
   TStandInView view(doc);
   SendMessage(nullptr, WM_VIEWCREATED, 0, LPARAM(reinterpret_cast<uintptr_t>(&view)));
   PumpPendingMessages();
-  std::vector<TMDIChild*> children = app_->MDIClient->GetMDIChildren();
+  std::vector<TMDIChild*> children = client.GetMDIChildren();
   ASSERT_EQ(children.size(), 1u);
   TMDIChild* child = children[0];
   EXPECT_TRUE(child->IsZoomed());
   EXPECT_EQ(child->GetClientWindow(), view.GetWindow());
-  const TRect r = child->GetWindowRect();
-  const TMDIClient& client = *app_->MDIClient;
-  const int limit = int(float(client.Attr.Y + client.Attr.H) - float(app_->ScreenHeight) * 0.015f);
-  EXPECT_LE(r.Height(), limit);
-  EXPECT_EQ(r.Height(), std::min(int(float(r.Width()) / app_->Aspect), limit));
-  // a narrower window keeps width / aspect as its height
+  EXPECT_EQ(child->GetWindowRect().Height(), 518);  // 796 wide would keep the aspect at 703
   child->Show(SW_RESTORE);
   EXPECT_TRUE(PumpMessages([&] { return !child->IsZoomed(); }, 20000));
-  child->MoveWindow(0, 0, 400, 100);
-  PumpPendingMessages();
-  EXPECT_EQ(child->GetWindowRect().Height(), std::min(int(400.0f / app_->Aspect), limit));
-  EXPECT_EQ(child->GetWindowRect().Width(), 400);
+  struct {
+    int width, height;
+  } cases[] = {
+      {400, 353},  // 400 / 1.13125 = 353.6: the aspect
+      {700, 518},  // 618.8 by the aspect: the margin
+      {50, 50},    // 44 by the aspect: the smallest track size, 50 x 50
+  };
+  for (auto c : cases) {
+    child->MoveWindow(0, 0, c.width, 100);
+    PumpPendingMessages();
+    EXPECT_EQ(child->GetWindowRect().Width(), c.width);
+    EXPECT_EQ(child->GetWindowRect().Height(), c.height) << c.width;
+  }
 }
 
 TEST_F(MainWindowTest, SingleDocumentFrameShowsTheViewAndAPlaceHolderWithout) {
@@ -288,6 +303,7 @@ TEST_F(MainWindowTest, StatusCodesShowInTheMessagePane) {
   EXPECT_EQ(app_->StatusMessagePane->GetText(), "Input out of range");
 }
 
+// Send returns while the mail program is still open; the copy goes once it has ended.
 TEST_F(MainWindowTest, SendMailsATemporaryCopyUnderTheTitleAndTidiesUp) {
   Start();
   const std::string saved = getenv("PATH") ? getenv("PATH") : "";
@@ -307,14 +323,21 @@ TEST_F(MainWindowTest, SendMailsATemporaryCopyUnderTheTitleAndTidiesUp) {
   doc.SetDirty(true);
   ASSERT_EQ(app_->GetDocManager()->GetCurrentDoc(), &doc);
   EXPECT_FALSE(MenuEnabled(CM_FILESEND));  // no xdg-email
-  // a stand-in xdg-email that keeps a copy of what it was given to attach
-  const std::string script = reg.Dir() + "/xdg-email", log = reg.Dir() + "/mail";
+  // a stand-in xdg-email that keeps a copy of what it was given to attach, then stays open until
+  // the test lets it end
+  const std::string script = reg.Dir() + "/xdg-email", log = reg.Dir() + "/mail", go = reg.Dir() + "/go";
   std::FILE* f = std::fopen(script.c_str(), "w");
-  std::fprintf(f, "#!/bin/sh\necho \"$2|$4\" > %s\n/bin/cat \"$4\" >> %s\n", log.c_str(), log.c_str());
+  std::fprintf(f,
+               "#!/bin/sh\necho \"$2|$4\" > %s.part\n/bin/cat \"$4\" >> %s.part\n/bin/mv %s.part %s\n"
+               "while [ ! -e %s ]; do /bin/sleep 0.01; done\n",
+               log.c_str(), log.c_str(), log.c_str(), log.c_str(), go.c_str());
   std::fclose(f);
   chmod(script.c_str(), 0755);
   EXPECT_TRUE(MenuEnabled(CM_FILESEND));
-  ASSERT_TRUE(app_->SendDocument(doc));
+  ASSERT_TRUE(app_->SendDocument(doc));  // returns with the mail program still open
+  EXPECT_EQ(doc.GetDocPath(), page);
+  EXPECT_TRUE(doc.IsDirty());
+  ASSERT_TRUE(WaitUntil([&] { return access(log.c_str(), F_OK) == 0; }, 30000));
   std::ifstream in(log, std::ios::binary);
   std::string line;
   std::getline(in, line);
@@ -323,9 +346,10 @@ TEST_F(MainWindowTest, SendMailsATemporaryCopyUnderTheTitleAndTidiesUp) {
   std::string attached = line.substr(line.find('|') + 1);
   EXPECT_EQ(attached.substr(attached.rfind('/') + 1), "Main.lnx");
   EXPECT_EQ(body, pageBytes);                    // the page as written
-  EXPECT_NE(access(attached.c_str(), F_OK), 0);  // deleted again
-  EXPECT_EQ(doc.GetDocPath(), page);
-  EXPECT_TRUE(doc.IsDirty());
+  EXPECT_EQ(access(attached.c_str(), F_OK), 0);  // kept while the mail program may read it
+  std::fclose(std::fopen(go.c_str(), "w"));
+  EXPECT_TRUE(WaitUntil([&] { return access(attached.c_str(), F_OK) != 0; }, 30000));  // deleted
+  EXPECT_TRUE(WaitUntil([&] { return access(attached.substr(0, attached.rfind('/')).c_str(), F_OK) != 0; }));
   setenv("PATH", saved.c_str(), 1);
 }
 

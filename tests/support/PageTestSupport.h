@@ -2,6 +2,7 @@
 // Test-only controls, a view that records the document's notifications, and a temporary directory
 // for page files (which also points TAVREL_REGISTRY at a file of its own).
 #include <bit>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -20,11 +21,14 @@ class TestControl : public QORCtrl {
   ~TestControl() override { --Live; }
 
   void ExportCSV(std::string& line) const override;
-  void Update(QORDrawContext&) override { ++Updates; }
+  void Update(QORDrawContext& dc) override {
+    ++Updates;
+    ForcedUpdates += dc.Force != 0;
+  }
   void Draw(QORDrawContext&) override { ++Draws; }
 
   int32_t Value = 0;
-  int Updates = 0, Draws = 0;
+  int Updates = 0, ForcedUpdates = 0, Draws = 0;
   std::string Text;
   static inline int Live = 0;  // instances alive
 
@@ -167,6 +171,10 @@ struct PageBytes {
     return Word(uint32_t(value)).Text("").Raw({']'});
   }
 };
+
+// Writes a page file: the page settings and controls that fill gives it (the classes registered).
+class LNXDocument;
+void WriteTestPage(const std::string& path, const std::function<void(LNXDocument&)>& fill = {});
 
 // Whole files as bytes.
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
