@@ -146,11 +146,49 @@ const char* const kHelpCursorRows[] = {
 };
 // clang-format on
 
+const char* const kHandPointCursorRows[] = {
+    ".....kk.........................", "....kwwk........................",
+    "....kwwk........................", "....kwwk........................",
+    "....kwwk........................", "....kwwkkk......................",
+    "....kwwkwwkkk...................", "....kwwkwwkwwkk.................",
+    "....kwwkwwkwwkwk................", "kk..kwwwwwwwwkwwk...............",
+    "kwk.kwwwwwwwwwwwk...............", "kwwkkwwwwwwwwwwwk...............",
+    ".kwwkwwwwwwwwwwwk...............", "..kwwwwwwwwwwwwwk...............",
+    "..kwwwwwwwwwwwwwk...............", "...kwwwwwwwwwwwwk...............",
+    "...kwwwwwwwwwwwk................", "....kwwwwwwwwwwk................",
+    "....kwwwwwwwwwwk................", ".....kwwwwwwwwk.................",
+    ".....kwwwwwwwwk.................", ".....kkkkkkkkkk.................",
+    "................................", "................................",
+    "................................", "................................",
+    "................................", "................................",
+    "................................", "................................",
+    "................................", "................................",
+};
+const char* const kHandFlatCursorRows[] = {
+    ".......kk.kk....................", "......kwwkwwk.kk................",
+    "......kwwkwwkkwwk...............", "....kkkwwkwwkkwwk...............",
+    "...kwwkwwkwwkkwwk...............", "...kwwkwwkwwkkwwk...............",
+    "...kwwkwwkwwkkwwk...............", "...kwwkwwkwwkkwwk.kk............",
+    "...kwwkwwkwwkkwwkkwwk...........", "...kwwwwwwwwwwwwkkwwk...........",
+    "...kwwwwwwwwwwwwwkwwk...........", "...kwwwwwwwwwwwwwwwwk...........",
+    "...kwwwwwwwwwwwwwwwk............", "...kwwwwwwwwwwwwwwwk............",
+    "...kwwwwwwwwwwwwwwk.............", "....kwwwwwwwwwwwwwk.............",
+    "....kwwwwwwwwwwwwk..............", ".....kwwwwwwwwwwwk..............",
+    ".....kwwwwwwwwwwk...............", "......kwwwwwwwwwk...............",
+    "......kwwwwwwwwwk...............", "......kkkkkkkkkkk...............",
+    "................................", "................................",
+    "................................", "................................",
+    "................................", "................................",
+    "................................", "................................",
+    "................................", "................................",
+};
 const TPixmapRes kFrameIcon32{32, 32, kClassicPalette, kFrameIcon32Rows, 0, 0};
 const TPixmapRes kFrameIcon16{16, 16, kClassicPalette, kFrameIcon16Rows, 0, 0};
 const TPixmapRes kPageIcon32{32, 32, kClassicPalette, kPageIcon32Rows, 0, 0};
 const TPixmapRes kPageIcon16{16, 16, kClassicPalette, kPageIcon16Rows, 0, 0};
 const TPixmapRes kHelpCursor{32, 32, kClassicPalette, kHelpCursorRows, 0, 0};
+const TPixmapRes kHandPointCursor{32, 32, kClassicPalette, kHandPointCursorRows, 5, 0};
+const TPixmapRes kHandFlatCursor{32, 32, kClassicPalette, kHandFlatCursorRows, 10, 10};
 
 }  // namespace
 
@@ -160,4 +198,6 @@ void InstallIconResources() {
   AddIconResource(IDI_PAGE, kPageIcon32);
   AddIconResource(IDI_PAGE, kPageIcon16);
   AddCursorResource(IDC_HELPCURSOR, kHelpCursor);
+  AddCursorResource(IDC_HANDPOINT, kHandPointCursor);
+  AddCursorResource(IDC_HANDFLAT, kHandFlatCursor);
 }

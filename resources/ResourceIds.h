@@ -8,6 +8,8 @@ constexpr int IDB_SPLASH = 212;
 constexpr int IDI_FRAME = 1001;
 constexpr int IDI_PAGE = 1002;
 constexpr int IDC_HELPCURSOR = 24000;
+constexpr int IDC_HANDPOINT = 24001;  // the pointing hand of page buttons
+constexpr int IDC_HANDFLAT = 24002;   // the flat hand
 
 constexpr UINT CM_HELPCONTENTS = 2001;
 constexpr UINT CM_HELPUSING = 2002;

@@ -179,6 +179,9 @@ LRESULT Setting(T* o, F f, WPARAM w, LPARAM l) {
 #define EV_COMMAND_ENABLE(id, fn) TAVREL_EV_(WM_COMMAND_ENABLE, id, -1, Enabler, fn)
 // void handler() for one notification code of a child control
 #define EV_CHILD_NOTIFY(id, code, fn) TAVREL_EV_(WM_COMMAND, id, int32_t(code), Void, fn)
+// A notification a control handles itself (void handler()): a control offers its notifications to
+// its own table under id 0 before its parent sees them.
+#define EV_NOTIFY_AT_CHILD(code, fn) TAVREL_EV_(WM_COMMAND, 0, int32_t(code), Void, fn)
 
 #define EV_WM_TIMER TAVREL_EV_(WM_TIMER, 0, -1, Timer, EvTimer)       // void EvTimer(UINT id)
 #define EV_WM_SIZE TAVREL_EV_(WM_SIZE, 0, -1, Size, EvSize)           // void EvSize(UINT, const TSize&)

@@ -23,8 +23,6 @@ struct WINDOWPOS {
   int32_t x = 0, y = 0, cx = 0, cy = 0;
   UINT flags = 0;
 };
-constexpr UINT SWP_NOSIZE = 0x0001;
-constexpr UINT SWP_NOMOVE = 0x0002;
 constexpr UINT WMSZ_BOTTOMRIGHT = 8;
 constexpr UINT MSGF_MENU = 2;
 

@@ -72,7 +72,7 @@ bool LocateDeep(HMENU m, UINT item, UINT flags, HMENU* holder, int* index) {
 }
 
 bool MakeItem(UINT flags, uintptr_t idOrPopup, const char* text, HMENU__::Item& item) {
-  item.flags = flags & (kStateBits | MF_POPUP | MF_SEPARATOR);
+  item.flags = flags & (kStateBits | MF_POPUP | MF_SEPARATOR | MF_MENUBREAK | MF_MENUBARBREAK);
   if (flags & MF_POPUP) {
     HMENU popup = reinterpret_cast<HMENU>(idOrPopup);
     if (!IsMenu(popup)) return false;
@@ -235,7 +235,8 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
   int i;
   if (!LocateDeep(menu, item, flags, &holder, &i)) return kNoItem;
   const auto& it = holder->items[size_t(i)];
-  return (it.flags & (kStateBits | MF_SEPARATOR)) | (it.popup ? MF_POPUP : 0);
+  return (it.flags & (kStateBits | MF_SEPARATOR | MF_MENUBREAK | MF_MENUBARBREAK)) |
+         (it.popup ? MF_POPUP : 0);
 }
 
 std::string GetMenuText(HMENU menu, UINT item, UINT flags) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/WinTypes.h"
 #include "platform/services/Resources.h"
@@ -16,6 +17,8 @@ constexpr UINT MF_ENABLED = 0x0000;
 constexpr UINT MF_UNCHECKED = 0x0000;
 constexpr UINT MF_BYCOMMAND = 0x0000;
 constexpr UINT MF_BYPOSITION = 0x0400;
+constexpr UINT MF_MENUBARBREAK = 0x0020;  // the item starts a new column, with a line between
+constexpr UINT MF_MENUBREAK = 0x0040;     // the item starts a new column
 
 HMENU CreateMenu();
 HMENU CreatePopupMenu();
@@ -112,3 +115,35 @@ class TMenuDescr {
   int id_ = 0;
   int counts_[NumGroups] = {};
 };
+
+// TrackPopupMenu
+constexpr UINT TPM_LEFTBUTTON = 0x0000;
+constexpr UINT TPM_RIGHTBUTTON = 0x0002;  // either button chooses
+constexpr UINT TPM_LEFTALIGN = 0x0000;
+constexpr UINT TPM_CENTERALIGN = 0x0004;
+constexpr UINT TPM_RIGHTALIGN = 0x0008;
+constexpr UINT TPM_TOPALIGN = 0x0000;
+constexpr UINT TPM_VCENTERALIGN = 0x0010;
+constexpr UINT TPM_BOTTOMALIGN = 0x0020;
+constexpr UINT TPM_NONOTIFY = 0x0080;
+constexpr UINT TPM_RETURNCMD = 0x0100;
+
+// Shows the menu at the screen point until an item is chosen or the menu is dismissed (the call
+// returns then). Items keep their checks and greying; MF_MENUBREAK and MF_MENUBARBREAK start new
+// columns. The owner gets WM_INITMENUPOPUP first (unless TPM_NONOTIFY). With TPM_RETURNCMD the
+// chosen id is returned (0 for none) and nothing is sent; otherwise WM_COMMAND with the id is posted
+// to the owner and the result is non-zero when an item was chosen. User-interface thread.
+int TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
+                   const RECT* rect = nullptr);
+
+// Tests: the popup menu TrackPopupMenu shows now. Rectangles are in the menu's own coordinates.
+struct TPopupItemView {
+  std::string text;
+  UINT id = 0;
+  bool checked = false, grayed = false, separator = false;
+  int column = 0;
+  RECT rect{};
+};
+bool GetOpenPopupMenu(std::vector<TPopupItemView>* items, RECT* screenRect = nullptr);
+// Real mouse events: the pointer to the item's centre, then a press and release of the button.
+bool ClickOpenPopupItem(int index, bool rightButton = false);

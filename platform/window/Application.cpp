@@ -118,7 +118,13 @@ bool TApplication::Find(TEventInfo& info) {
   return docManager_ && docManager_->Find(info);
 }
 
-bool TApplication::ProcessAppMsg(MSG&) {
+// The target window's PreProcessMsg, then its parents' (a parent that goes meanwhile ends the walk).
+bool TApplication::ProcessAppMsg(MSG& msg) {
+  HWND h = msg.hwnd;
+  while (TWindow* w = GetWindowPtr(h)) {
+    h = w->GetParent() ? w->GetParent()->HWindow : nullptr;
+    if (w->PreProcessMsg(msg)) return true;
+  }
   return false;
 }
 

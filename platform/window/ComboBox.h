@@ -21,10 +21,6 @@ constexpr UINT CBN_CLOSEUP = 8;
 
 constexpr int CB_ERR = -1;
 
-// A response-table entry for a notification the control handles itself (void handler()); the
-// control offers its notifications to its own table under id 0 before its parent sees them.
-#define EV_NOTIFY_AT_CHILD(code, fn) TAVREL_EV_(WM_COMMAND, 0, int32_t(code), Void, fn)
-
 class TModule;
 
 class TComboBox : public TWindow {

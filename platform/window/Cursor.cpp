@@ -83,6 +83,10 @@ HCURSOR GetCursor() {
   return g_current;
 }
 
+QCursor CursorOf(HCURSOR cursor) {
+  return cursor ? cursor->cursor : QCursor(Qt::ArrowCursor);
+}
+
 int GetCursorId(HCURSOR cursor) {
   return cursor ? cursor->id : 0;
 }

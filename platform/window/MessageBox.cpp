@@ -1,6 +1,7 @@
 #include "platform/window/MessageBox.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <mutex>
@@ -11,6 +12,17 @@ namespace {
 std::mutex g_hookMutex;
 TMessageBoxHook g_boxHook;
 TBeepHook g_beepHook;
+
+// A held key's repeats never reach the box: a held Enter or Space can neither answer it nor open
+// a second one behind it.
+class TRepeatFilter : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+    return static_cast<QKeyEvent*>(e)->isAutoRepeat();
+  }
+};
 
 struct ButtonSpec {
   QMessageBox::StandardButton button;
@@ -74,7 +86,10 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   size_t def = (type >> 8) & 0x3;
   if (def < buttons.size()) box.setDefaultButton(buttons[def].button);
   if (type & (MB_TOPMOST | MB_SYSTEMMODAL)) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  TRepeatFilter repeats;
+  qApp->installEventFilter(&repeats);  // the box's buttons as well as the box
   box.exec();
+  qApp->removeEventFilter(&repeats);
   QAbstractButton* clicked = box.clickedButton();
   for (auto& b : buttons)
     if (clicked && box.standardButton(clicked) == b.button) return b.id;

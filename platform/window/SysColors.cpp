@@ -36,5 +36,6 @@ int GetSystemMetrics(int index) {
   if (!screen) return 0;
   if (index == SM_CXSCREEN) return screen->geometry().width();
   if (index == SM_CYSCREEN) return screen->geometry().height();
+  if (index == SM_CYCAPTION) return 19;
   return 0;
 }

@@ -44,6 +44,7 @@ constexpr int SM_CXFRAME = 32;
 constexpr int SM_CYFRAME = 33;
 constexpr int SM_CXEDGE = 45;
 constexpr int SM_CYEDGE = 46;
+constexpr int SM_CYCAPTION = 4;  // 19, the classic caption
 // The primary screen's size in pixels; the border metrics with the classic Windows values (a
-// thin border 1, a dialog frame 3, a sizing frame 4, a 3-D edge 2); 0 for other indexes.
+// thin border 1, a dialog frame 3, a sizing frame 4, a 3-D edge 2); the caption 19; 0 for other indexes.
 int GetSystemMetrics(int index);

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -153,7 +154,8 @@ bool GetOpenMessageBox(TShownText* text, TShownText* caption) {
 }
 
 bool PressKeyOnModal(UINT vk, bool autoRepeat) {
-  QWidget* modal = QApplication::activeModalWidget();
+  QWidget* modal = QApplication::activePopupWidget();
+  if (!modal) modal = QApplication::activeModalWidget();
   int key = QtKeyFromVirtualKey(vk);
   if (!modal || !key) return false;
   QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
@@ -164,4 +166,68 @@ bool PressKeyOnModal(UINT vk, bool autoRepeat) {
   QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(), autoRepeat);
   QApplication::sendEvent(target, &up);
   return true;
+}
+
+namespace {
+QString KeyText(UINT vk, bool shift) {
+  if (vk >= 'A' && vk <= 'Z') return QString(QChar(char16_t(shift ? vk : vk + 32)));
+  if (vk >= '0' && vk <= '9') return QString(QChar(char16_t(vk)));
+  switch (vk) {
+    case VK_SPACE:
+      return QStringLiteral(" ");
+    case VK_RETURN:
+      return QStringLiteral("\r");
+    case VK_TAB:
+      return QStringLiteral("\t");
+    case VK_BACK:
+      return QStringLiteral("\b");
+    case VK_ESCAPE:
+      return QString(QChar(char16_t(27)));
+    default:
+      return QString();
+  }
+}
+}  // namespace
+
+bool SendKey(HWND hwnd, UINT vk, bool down, bool autoRepeat, bool shift, bool control) {
+  QWidget* w = WidgetOf(hwnd);
+  int key = QtKeyFromVirtualKey(vk);
+  if (!w || !key) return false;
+  if (w->focusProxy()) w = w->focusProxy();
+  Qt::KeyboardModifiers mods;
+  if (shift) mods |= Qt::ShiftModifier;
+  if (control) mods |= Qt::ControlModifier;
+  if (key == Qt::Key_Tab && shift) key = Qt::Key_Backtab;
+  QKeyEvent e(down ? QEvent::KeyPress : QEvent::KeyRelease, key, mods,
+              control ? QString() : KeyText(vk, shift), autoRepeat);
+  QApplication::sendEvent(w, &e);
+  return true;
+}
+
+bool SendMouseButton(HWND hwnd, POINT p, bool down, bool right, bool shift, bool control) {
+  QWidget* w = WidgetOf(hwnd);
+  if (!w) return false;
+  Qt::MouseButton b = right ? Qt::RightButton : Qt::LeftButton;
+  Qt::KeyboardModifiers mods;
+  if (shift) mods |= Qt::ShiftModifier;
+  if (control) mods |= Qt::ControlModifier;
+  QPointF local(p.x, p.y);
+  QMouseEvent e(down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, local, w->mapToGlobal(local), b,
+                down ? Qt::MouseButtons(b) : Qt::NoButton, mods);
+  QApplication::sendEvent(w, &e);
+  return true;
+}
+
+int GetShownCursorId(HWND hwnd) {
+  TWindow* win = GetWindowPtr(hwnd);
+  QWidget* w = win ? win->GetWidget() : nullptr;
+  if (!w) return -1;
+  int id = win->Data().cursorId;
+  if (!w->testAttribute(Qt::WA_SetCursor)) return id ? -1 : 0;
+  QCursor want = CursorOf(LoadCursor(id)), shown = w->cursor();
+  if (want.shape() != shown.shape()) return -1;
+  if (want.shape() == Qt::BitmapCursor &&
+      (want.pixmap().toImage() != shown.pixmap().toImage() || want.hotSpot() != shown.hotSpot()))
+    return -1;
+  return id;
 }

@@ -12,6 +12,17 @@ bool ClickAt(HWND hwnd, POINT point);
 // The mouse moving to a point of the window's client area.
 bool MoveMouseTo(HWND hwnd, POINT point);
 
+// One key event as the desktop sends it (with the key's text: " " for Space, "\r" for Enter,
+// letters and digits), to the window's widget (its focus proxy); autoRepeat marks a held key's repeats.
+bool SendKey(HWND hwnd, UINT vk, bool down, bool autoRepeat = false, bool shift = false,
+             bool control = false);
+// One mouse button event at a point of the window's client area (left or right button).
+bool SendMouseButton(HWND hwnd, POINT point, bool down, bool right = false, bool shift = false,
+                     bool control = false);
+// The window's own cursor as its widget shows it: the id given to SetCursor, 0 when the widget
+// shows the class cursor, -1 when the widget shows another cursor than that id's.
+int GetShownCursorId(HWND hwnd);
+
 // Types a UTF-8 text into the window's widget (its focus proxy, as for an editable combo box), one
 // key press and release per character with that character as the event's text.
 bool TypeText(HWND hwnd, const char* utf8);

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/gdi/DC.h"
+#include "platform/gdi/DCCore.h"
 #include "platform/window/Application.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/WindowImpl.h"
@@ -82,6 +83,13 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
   }
   TWindow* win = GetWindowPtr(hwnd);
   return win ? win->WindowProc(msg, w, l) : 0;
+}
+
+bool SendNotifyMessage(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+  if (!MessageQueue::IsUiThread()) return PostMessage(hwnd, msg, w, l);
+  if (hwnd && !IsWindow(hwnd)) return false;
+  SendMessage(hwnd, msg, w, l);
+  return true;
 }
 
 bool InvalidateRect(HWND hwnd, const RECT* rect, bool erase) {
@@ -168,6 +176,7 @@ bool TWindow::Create() {
   d_->erase = true;
   InstallTranslator(w);
   ApplyStyle();
+  ApplyWindowCursor(*this);
   if (d_->acceptFiles) DragAcceptFiles(true);
   SetupWindow();
   if (HWindow && (Attr.Style & WS_VISIBLE)) w->setVisible(true);
@@ -424,7 +433,7 @@ QImage* TWindow::GetBackBuffer(bool create) {
   int w = std::max(d_->clientW, 1), h = std::max(d_->clientH, 1);
   if (d_->buffer.isNull() || d_->buffer.width() != w || d_->buffer.height() != h) {
     // A live device context keeps drawing into the buffer it has: the resize waits for it.
-    bool keep = !d_->buffer.isNull() && d_->liveContexts > 0;
+    bool keep = !d_->buffer.isNull() && gdi::LiveContexts(HWindow) > 0;
     if (!create || !HWindow || keep) return d_->buffer.isNull() ? nullptr : &d_->buffer;
     QImage next(w, h, QImage::Format_RGB32);
     next.fill(ToQColor(d_->bkgnd));
@@ -514,7 +523,13 @@ LRESULT TWindow::DefWindowProc(UINT msg, WPARAM w, LPARAM l) {
     case WM_CLOSE:
       EvClose();
       return 0;
+    case WM_SETFONT:
+      SetWindowFont(reinterpret_cast<HFONT>(w), LOWORD(uintptr_t(l)) != 0);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(GetWindowFont());
     default:
+      if (RunNativeHandling(HWindow, msg)) return 0;
       break;
   }
   // The main window's messages without a handler of its own reach the application's table.

@@ -39,6 +39,9 @@ bool PostAppMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 // Runs the window's handler at once on the user-interface thread (from another thread: waits for
 // it; a caller that holds the message-loop lock gets 0, since the wait could never end).
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+// SendMessage on the user-interface thread; from another thread the message is posted and the call
+// returns at once (it never waits for the user-interface thread).
+bool SendNotifyMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 // Any thread: marks the client area for repainting (WM_PAINT follows on the user-interface thread).
 bool InvalidateRect(HWND hwnd, const RECT* rect, bool erase);
 // User-interface thread. hwnd null: a timer with a fresh id whose callback is proc. Otherwise the
@@ -53,6 +56,31 @@ int16_t GetKeyState(int virtualKey);
 int16_t GetAsyncKeyState(int virtualKey);
 // The window object behind a handle; user-interface thread only (null when stale).
 class TWindow* GetWindowPtr(HWND hwnd);
+
+// SetWindowPos
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_NOREDRAW = 0x0008;
+constexpr UINT SWP_NOACTIVATE = 0x0010;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;
+constexpr UINT SWP_HIDEWINDOW = 0x0080;
+inline const HWND HWND_TOP = nullptr;
+inline const HWND HWND_BOTTOM = reinterpret_cast<HWND>(uintptr_t(1));
+
+// GetWindow: the z-order of siblings, topmost first, as Windows walks it.
+constexpr UINT GW_HWNDFIRST = 0;
+constexpr UINT GW_HWNDLAST = 1;
+constexpr UINT GW_HWNDNEXT = 2;  // the sibling below
+constexpr UINT GW_HWNDPREV = 3;  // the sibling above
+constexpr UINT GW_CHILD = 5;     // the topmost child
+HWND GetWindow(HWND hwnd, UINT cmd);
+
+// Mouse capture: the captured window gets every mouse message, in its own client coordinates, until
+// released. User-interface thread.
+HWND SetCapture(HWND hwnd);  // returns the window that had the capture
+bool ReleaseCapture();
+HWND GetCapture();
 
 struct TWindowAttr {
   uint32_t Style = WS_CHILD | WS_VISIBLE;
@@ -123,6 +151,11 @@ class TWindow : public TEventHandler {
   bool IsWindowEnabled() const;
   void SetFocus();
   void BringWindowToTop();
+  // Place, size and z-order among the siblings (SWP_ flags, HWND_TOP, HWND_BOTTOM or the sibling
+  // this window goes right after, that is below). User-interface thread.
+  bool SetWindowPos(HWND insertAfter, int x, int y, int w, int h, UINT flags);
+  // The window's own cursor, shown while the pointer is over it (a standard id or a cursor resource).
+  bool SetCursor(class TModule* module, int cursorId);
 
   // Painting
   void Invalidate(bool erase = true);
@@ -132,7 +165,7 @@ class TWindow : public TEventHandler {
   COLORREF GetBkgndColor() const;
   // The font the window's text is measured and drawn with; not owned. Null: the system font.
   // (WindowFont.cpp)
-  void SetWindowFont(HFONT font, bool redraw = true);
+  virtual void SetWindowFont(HFONT font, bool redraw = true);
   HFONT GetWindowFont() const;
   virtual void Paint(TDC& dc, bool erase, TRect& rect);
   // The back buffer to PNG (tests and looking at it); false without a buffer or on a write error.
@@ -156,6 +189,12 @@ class TWindow : public TEventHandler {
   // window) to the application.
   virtual LRESULT EvCommand(UINT id, HWND hWndCtl, UINT notifyCode);
   virtual void EvCommandEnable(TCommandEnabler& ce);
+  // Runs the handling the message would get without the handler that is running: for a native
+  // control (button, edit) its own handling of the input event, at once. Call it from a handler.
+  LRESULT DefaultProcessing();
+  // Before a translated input message is dispatched: the target window's, then its parents', until
+  // one returns true (the message is then eaten).
+  virtual bool PreProcessMsg(MSG& msg);
   // Where commands start: the focus window when it lies inside this one (frames may choose another).
   virtual TWindow* GetCommandTarget();
   void EvPaint();  // the default WM_PAINT: Paint into the back buffer

@@ -8,12 +8,12 @@
 #include <functional>
 #include <string>
 
+#include "platform/window/Cursor.h"
 #include "platform/window/Window.h"
 
 struct TWindowData {
   QPointer<QWidget> widget;
   QImage buffer;         // the back buffer, allocated at the first paint or device context
-  int liveContexts = 0;  // device contexts on the buffer (under the message-loop lock): no resize
   TRect update;          // the part waiting for WM_PAINT
   bool erase = false;    // the waiting part is erased first
   TRect paintRect;       // while WM_PAINT runs: the part being painted
@@ -24,6 +24,7 @@ struct TWindowData {
   HFONT font = nullptr;  // SetWindowFont; not owned
   bool acceptFiles = false;
   bool destroying = false;
+  int cursorId = 0;  // the window's own cursor (SetCursor), 0 for the class cursor
 };
 
 // The widget of a plain window: shows the back buffer and asks the window to paint into it.
@@ -67,6 +68,36 @@ void InstallTranslator(QWidget* w);
 bool DeliverInputMessage(MSG& msg);
 // Key state kept by the layer for input that no window translates (an open menu's keys).
 void SetKeyDown(UINT virtualKey, bool down);
+// One Qt input event while its messages are delivered: the message that owns the native control's
+// own handling of it (owner), and whether that handling ran from inside a handler.
+class QEvent;
+class TNativeScope {
+ public:
+  TNativeScope(QObject* object, QEvent* event, HWND hwnd, UINT owner);
+  ~TNativeScope();
+  TNativeScope(const TNativeScope&) = delete;
+  TNativeScope& operator=(const TNativeScope&) = delete;
+  bool Run();
+  // What the event filter returns: eaten when the native handling ran (and took the event) or a
+  // handler took the message instead of it.
+  bool Finish(bool handled) const;
+
+ private:
+  friend bool RunNativeHandling(HWND, UINT);
+  friend class TWindow;
+  QObject* object_;
+  QEvent* event_;
+  HWND hwnd_;
+  UINT owner_;
+  bool ran_ = false;
+  bool accepted_ = false;
+};
+// A native control's own handling of the Qt input event that the message msg of the window came
+// from, run now (once); false when there is none to run (WindowNative.cpp).
+bool RunNativeHandling(HWND hwnd, UINT msg);
+void ApplyWindowCursor(TWindow& w);
+class QCursor;
+QCursor CursorOf(HCURSOR cursor);  // Cursor.cpp
 // Paints the pending part of a window into its back buffer (user-interface thread).
 void PaintPending(TWindow& w, const TRect& exposed);
 

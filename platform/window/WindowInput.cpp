@@ -150,6 +150,14 @@ bool TEventTranslator::eventFilter(QObject* o, QEvent* e) {
       win->WindowProc(WM_SIZE, SizeType(w), LPARAM(MAKELONG(WORD(w->width()), WORD(w->height()))));
       return false;
     }
+    case QEvent::Move: {
+      QPoint p = w->pos();
+      win->WindowProc(WM_MOVE, 0, PackPoint(p.x(), p.y()));
+      return false;
+    }
+    case QEvent::EnabledChange:
+      win->WindowProc(WM_ENABLE, w->isEnabled(), 0);
+      return false;
     case QEvent::Close:
       e->ignore();
       win->WindowProc(WM_CLOSE, 0, 0);
@@ -163,9 +171,20 @@ bool TEventTranslator::eventFilter(QObject* o, QEvent* e) {
       g_keyDown[VK_LBUTTON] = bool(me->buttons() & Qt::LeftButton);
       g_keyDown[VK_RBUTTON] = bool(me->buttons() & Qt::RightButton);
       QPoint p = me->position().toPoint();
+      // while a window has the capture, the mouse is its own, in its client coordinates
+      if (HWND cap = GetCapture(); cap && cap != h) {
+        if (QWidget* cw = GetWindowPtr(cap)->GetWidget()) {
+          QPoint c = cw->mapFromGlobal(me->globalPosition().toPoint());
+          MSG m{cap, MouseMessage(e->type(), me->button()), MouseKeys(me->buttons(), me->modifiers()),
+                PackPoint(c.x(), c.y())};
+          DeliverInputMessage(m);
+          return true;
+        }
+      }
       MSG m{h, MouseMessage(e->type(), me->button()), MouseKeys(me->buttons(), me->modifiers()),
             PackPoint(p.x(), p.y())};
-      return DeliverInputMessage(m);
+      TNativeScope native(o, e, h, m.message);
+      return native.Finish(DeliverInputMessage(m));
     }
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
@@ -175,20 +194,23 @@ bool TEventTranslator::eventFilter(QObject* o, QEvent* e) {
       bool down = e->type() == QEvent::KeyPress;
       if (vk) g_keyDown[vk] = down;
       LPARAM flags = 1 | (ke->isAutoRepeat() ? (1 << 30) : 0) | (down ? 0 : (3u << 30));
+      // the character as the program's byte; one that 1252 cannot hold is never a WM_CHAR
+      int c = down && !ke->text().isEmpty() ? ByteOf1252(ke->text().toUcs4().value(0)) : -1;
+      if (!vk && c <= 0) return false;
+      // A text field types on WM_CHAR (a handler of WM_CHAR filters what is typed); other
+      // controls act on the key itself.
+      bool typed = c > 0 && (w->testAttribute(Qt::WA_InputMethodEnabled) || !vk);
+      TNativeScope native(o, e, h, !down ? WM_KEYUP : typed ? WM_CHAR : WM_KEYDOWN);
       bool handled = false;
       if (vk) {
         MSG m{h, down ? WM_KEYDOWN : WM_KEYUP, vk, flags};
         handled = DeliverInputMessage(m);
       }
-      if (down && !ke->text().isEmpty()) {
-        // the character as the program's byte; one that 1252 cannot hold is never a WM_CHAR
-        int c = ByteOf1252(ke->text().toUcs4().value(0));
-        if (c > 0) {
-          MSG m{h, WM_CHAR, WPARAM(c), flags};
-          handled = DeliverInputMessage(m) || handled;
-        }
+      if (c > 0 && GetWindowPtr(h)) {
+        MSG m{h, WM_CHAR, WPARAM(c), flags};
+        handled = DeliverInputMessage(m) || handled;
       }
-      return handled;
+      return native.Finish(handled);
     }
     case QEvent::FocusIn: {
       HWND lost = g_focusLost;  // wParam: the window that lost the focus, as Windows gives it

@@ -31,16 +31,17 @@ TRect Placed(const TWindow& w) {
   return TRect(w.Attr.X, w.Attr.Y, w.Attr.X + w.Attr.W, w.Attr.Y + w.Attr.H);
 }
 
-// Deletes another window when it is first resized.
+// Deletes a window (perhaps itself) when it is first resized.
 class TClosingWindow : public TWindow {
  public:
   using TWindow::TWindow;
   TWindow* victim = nullptr;
-  int sizes = 0;
+  static inline int closed = 0;
   void EvSize(UINT, const TSize&) {
-    ++sizes;
-    delete victim;
+    TWindow* v = victim;
     victim = nullptr;
+    if (v) ++closed;
+    delete v;  // nothing of this object is touched after it
   }
   DECLARE_RESPONSE_TABLE(TClosingWindow);
 };
@@ -315,20 +316,25 @@ TEST_F(QORLayoutWindowTest, ADeletedChildLeavesNoEntryAndItsDependantsArePointed
   EXPECT_FALSE(layout_->RemoveChildLayoutMetrics(*anchor));
 }
 
-TEST_F(QORLayoutWindowTest, AChildClosedByASiblingsSizeHandlerIsNotMoved) {
+TEST_F(QORLayoutWindowTest, ChildrenClosedBySizeHandlersAreNotMoved) {
+  TClosingWindow::closed = 0;
   TWindow* victim = Child();
   auto* closer = new TClosingWindow(layout_);
+  auto* self = new TClosingWindow(layout_);
   ASSERT_TRUE(closer->Create());
+  ASSERT_TRUE(self->Create());
   closer->victim = victim;
+  self->victim = self;  // closes itself while the layout moves it
   TWindow* last = Child();
   layout_->SetChildLayoutMetrics(*victim, Percents(50, 50, 100, 100));
   layout_->SetChildLayoutMetrics(*closer, Percents(0, 0, 50, 50));  // moved before the victim
+  layout_->SetChildLayoutMetrics(*self, Percents(0, 50, 50, 100));
   layout_->SetChildLayoutMetrics(*last, Percents(10, 10, 20, 20));
   Resize(400, 200);
-  EXPECT_GE(closer->sizes, 1);
-  EXPECT_EQ(closer->victim, nullptr);
+  EXPECT_EQ(TClosingWindow::closed, 2);
   EXPECT_EQ(Placed(*last), TRect(38, 19, 80, 40));
-  Resize(800, 400);  // and the layout goes on without it
+  EXPECT_EQ(layout_->GetChildren().size(), 2u);
+  Resize(800, 400);  // and the layout goes on without them
   EXPECT_EQ(Placed(*closer), TRect(0, 0, 400, 200));
 }
 

@@ -375,6 +375,7 @@ class WindowControlActions : public AppFixture {
           return app->Devices->Read(0, mtAnalog16, 1, r);
         },
         20000));
+    boxes.clear();  // what start-up said (no default page)
   }
   void TearDown() override {
     app.reset();

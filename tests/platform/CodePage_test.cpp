@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/Button.h"
+#include "platform/controls/Edit.h"
 #include "platform/frame/FrameWindow.h"
 #include "platform/frame/Menu.h"
 #include "platform/window/Application.h"
@@ -72,6 +74,23 @@ TEST_F(CodePageTest, ComboBoxItemsKeepTheirBytes) {
     TShownText shown;
     ASSERT_TRUE(GetShownText(*box, TShownKind::Item, int(i), shown));
     EXPECT_EQ(shown.bytes, Texts()[i]);
+  }
+}
+
+TEST_F(CodePageTest, EditTextsAndButtonLabelsKeepTheirBytes) {
+  TWindow parent(nullptr, "parent");
+  auto* edit = new TEdit(&parent, 10, "", 0, 0, 200, 24);
+  auto* button = new TButton(&parent, 11, "", 0, 30, 200, 24);
+  ASSERT_TRUE(parent.Create());
+  for (const std::string& text : Texts()) {
+    edit->SetText(text.c_str());
+    EXPECT_EQ(edit->GetText(), text);
+    TShownText shown;
+    ASSERT_TRUE(GetShownText(*edit, TShownKind::Edit, 0, shown));
+    EXPECT_EQ(shown.bytes, text);
+    button->SetCaption(text.c_str());
+    ASSERT_TRUE(GetShownText(*button, TShownKind::Label, 0, shown));
+    EXPECT_EQ(shown.bytes, text);
   }
 }
 

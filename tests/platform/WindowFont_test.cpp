@@ -32,4 +32,18 @@ TEST(WindowFontTest, TheWindowsFontOrTheSystemFontGivesTheHeight) {
   EXPECT_LT(GetWindowFontHeight(w), bigHeight);
 }
 
+TEST(WindowFontTest, SetFontAndGetFontMessages) {
+  TApplication app("fonts");
+  auto* w = new TWindow(nullptr, "Fonts");
+  app.SetMainWindow(w);
+  ASSERT_TRUE(w->Create());
+  TFont font("Arial", -20);
+  EXPECT_EQ(w->SendMessage(WM_GETFONT), 0);
+  w->SendMessage(WM_SETFONT, WPARAM(font.GetHandle()), TRUE);
+  EXPECT_EQ(w->GetWindowFont(), font.GetHandle());
+  EXPECT_EQ(HFONT(w->SendMessage(WM_GETFONT)), font.GetHandle());
+  w->SendMessage(WM_SETFONT, 0, FALSE);
+  EXPECT_EQ(w->GetWindowFont(), nullptr);
+}
+
 }  // namespace

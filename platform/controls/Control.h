@@ -1,0 +1,71 @@
+#pragma once
+// The framework's control: a child window with an id that notifies its parent, can be owner-drawn
+// (the owner's drawing requests reach ODADrawEntire, ODASelect and ODAFocus) and takes a font. A
+// TControl itself has no native widget: it paints itself into its back buffer, like a plain window.
+#include "platform/window/Window.h"
+
+class TModule;
+class TDC;
+struct HDC__;
+using HDC = HDC__*;
+
+// Owner drawing
+constexpr UINT ODT_BUTTON = 4;
+constexpr UINT ODA_DRAWENTIRE = 0x0001;
+constexpr UINT ODA_SELECT = 0x0002;
+constexpr UINT ODA_FOCUS = 0x0004;
+constexpr UINT ODS_SELECTED = 0x0001;
+constexpr UINT ODS_GRAYED = 0x0002;
+constexpr UINT ODS_DISABLED = 0x0004;
+constexpr UINT ODS_CHECKED = 0x0008;
+constexpr UINT ODS_FOCUS = 0x0010;
+
+struct DRAWITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemAction = 0;
+  UINT itemState = 0;
+  HWND hwndItem = nullptr;
+  HDC hDC = nullptr;  // the context drawing into the control's back buffer (DCOf gives it)
+  RECT rcItem{};
+  uintptr_t itemData = 0;
+};
+inline TDC* DCOf(HDC hdc) {
+  return reinterpret_cast<TDC*>(hdc);
+}
+
+class TControl : public TWindow {
+ public:
+  TControl(TWindow* parent, int id, const char* title, int x, int y, int w, int h, TModule* module = nullptr);
+  // Bound to a control of a dialog resource.
+  TControl(TWindow* parent, int resourceId, TModule* module = nullptr);
+
+  // An owner's drawing request: dispatched by its action.
+  virtual void DrawItem(DRAWITEMSTRUCT& drawInfo);
+  virtual void ODADrawEntire(DRAWITEMSTRUCT& drawInfo);
+  virtual void ODAFocus(DRAWITEMSTRUCT& drawInfo);   // by default draws the whole item
+  virtual void ODASelect(DRAWITEMSTRUCT& drawInfo);  // by default draws the whole item
+
+  // Kept by the window (WM_SETFONT comes here too); the native widget takes it as well.
+  void SetWindowFont(HFONT font, bool redraw = true) override;
+
+  LRESULT DefWindowProc(UINT msg, WPARAM w, LPARAM l) override;
+
+  // Layer internals: a notification (WM_COMMAND with the code) to the control's own table first,
+  // then to the parent, as the framework routes a child's notifications.
+  void Notify(UINT code);
+  // Draws the item now into the back buffer through the owner (WM_DRAWITEM to the parent when it
+  // has a handler, else DrawItem) and shows it.
+  void OwnerDraw(UINT action, UINT type, UINT state);
+};
+
+// Layer internals: how a font handle becomes a Qt font (the drawing room registers it). Without a
+// converter the widget keeps its own font.
+class QFont;
+class QWidget;
+using THFontConverter = bool (*)(HFONT font, QFont* out);
+void SetHFontConverter(THFontConverter converter);
+bool ApplyHFont(QWidget* widget, HFONT font);
+// Tab stop: a control with WS_TABSTOP takes the focus by Tab and by click, one without by click only.
+void ApplyTabStop(QWidget* widget, uint32_t style);
