@@ -212,6 +212,20 @@ TEST_F(RuntimeViewTest, NoPassRunsWhileAModalDialogIsOpen) {
   EXPECT_EQ(app->GetDocManager()->GetDocuments().size(), 1u);  // Cancel kept the page
 }
 
+TEST_F(RuntimeViewTest, MinimisingAndRestoringThePageWindowReachTheViewAndActivationFocusesIt) {
+  kvRTView* view = Open("a.lnx");
+  ASSERT_NE(view, nullptr);
+  auto* child = dynamic_cast<TMDIChild*>(view->GetParent());
+  ASSERT_NE(child, nullptr);
+  child->Show(SW_MINIMIZE);
+  EXPECT_TRUE(PumpMessages([&] { return view->IsMinimised(); }, 20000));
+  child->Show(SW_RESTORE);
+  EXPECT_TRUE(PumpMessages([&] { return !view->IsMinimised(); }, 20000));
+  EXPECT_GT(view->GetPageClientSize().cx, 0);
+  child->Activated();
+  EXPECT_EQ(GetFocus(), view->GetHandle());
+}
+
 TEST_F(RuntimeViewTest, AZeroClientDrawsNoControls) {
   kvRTView* view = Open("a.lnx");
   ASSERT_NE(view, nullptr);
