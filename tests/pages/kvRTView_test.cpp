@@ -226,6 +226,36 @@ TEST_F(RuntimeViewTest, MinimisingAndRestoringThePageWindowReachTheViewAndActiva
   EXPECT_EQ(GetFocus(), view->GetHandle());
 }
 
+TEST_F(RuntimeViewTest, DocumentNotificationsKeepTheControlWindowsAndThePageSettingsCurrent) {
+  kvRTView* view = Open("a.lnx");
+  ASSERT_NE(view, nullptr);
+  LNXDocument& doc = view->GetLNXDocument();
+  TMutex::Lock lock(GetMessageLoopMutex());  // as a handler changes a page: no pass meanwhile
+  auto* w = new TestWindowControl;
+  w->SetRect(TRect(500, 10, 600, 40));
+  doc.AddControl(w);  // added: its window, the child windows, its tip
+  EXPECT_EQ(w->Created, 1);
+  EXPECT_EQ(w->ToolTips, 1);
+  EXPECT_EQ(w->View, view);
+  doc.SetControl(w, 1);  // modified: made again
+  EXPECT_EQ(w->Destroyed, 1);
+  EXPECT_EQ(w->Created, 2);
+  doc.SortByPosition(true);  // reordered: every window made again in the new order
+  EXPECT_EQ(w->Destroyed, 2);
+  EXPECT_EQ(w->Created, 3);
+  EXPECT_EQ(w->ToolTips, 3);
+  // page settings edited in place: the title names the page, the background is looked up again
+  ASSERT_TRUE(app->RegWriteString("WMFDir", "Directories", "/pictures/"));
+  doc.GetPageLink().SetTitle("Boiler House");
+  doc.GetPageLink().SetBackground("Boiler.wmf");
+  doc.PageChanged();
+  EXPECT_EQ(doc.GetTitle(), "Boiler House");
+  EXPECT_EQ(view->GetParent()->GetCaption(), "Boiler House");
+  EXPECT_EQ(view->GetBackgroundPath(), "/pictures/Boiler.wmf");
+  doc.DeleteAllControls();  // revert with clear: the windows go first
+  EXPECT_TRUE(doc.IsEmpty());
+}
+
 TEST_F(RuntimeViewTest, AZeroClientDrawsNoControls) {
   kvRTView* view = Open("a.lnx");
   ASSERT_NE(view, nullptr);
