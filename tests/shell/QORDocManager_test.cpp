@@ -14,6 +14,7 @@
 #include "platform/frame/MDIChild.h"
 #include "shell/PageTemplates.h"
 #include "shell/QORSecurityManager.h"
+#include "shell/TPlaceHolderWindow.h"
 #include "shell/tav32App.h"
 #include "shell/tavrel32MDIClient.h"
 #include "support/PageTestSupport.h"
@@ -120,6 +121,21 @@ TEST_F(DocManagerTest, SingleDocumentFrameHoldsOnePageWithItsTitleInTheCaption) 
   EXPECT_EQ(frame.GetCaption(), "Tavrel for Windows NT - b.lnx");
   PumpPendingMessages();
   EXPECT_EQ(TestControl::Live, 1);  // the first page is gone
+}
+
+TEST_F(DocManagerTest, SingleDocumentFrameRoutesFileCloseToItsPage) {
+  Start({"/S"});
+  const std::string a = Page("a.lnx");
+  app_->SecurityManager->SelectByUser(1);
+  auto& frame = *dynamic_cast<TFrameWindow*>(app_->GetMainWindow());
+  ASSERT_NE(Docs().OpenPage(a.c_str()), nullptr);
+  EXPECT_EQ(Docs().GetCurrentDoc(), Docs().GetDocuments().front());  // the frame's client is the page
+  ASSERT_TRUE(frame.ChooseMenuCommand(CM_FILECLOSE));
+  PumpPendingMessages();
+  EXPECT_TRUE(Docs().GetDocuments().empty());
+  EXPECT_NE(dynamic_cast<TPlaceHolderWindow*>(frame.GetClientWindow()), nullptr);
+  EXPECT_EQ(frame.GetCaption(), "Tavrel for Windows NT");
+  EXPECT_EQ(TestControl::Live, 0);
 }
 
 TEST_F(DocManagerTest, PageKeysReplaceTheirOwnPageAndLeaveTheOthers) {
