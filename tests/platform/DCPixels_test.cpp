@@ -455,6 +455,8 @@ TEST_F(DCPixels, ConversionRuleIsPinned) {
   TPoint back(63, 89);
   dc.DPtoLP(&back);
   EXPECT_EQ(back, TPoint(100, 150));
+  // The clip box comes back in logical units: the whole page.
+  EXPECT_EQ(dc.GetClipBox(), TRect(0, 0, 13, 14));  // 8 * 1268 / 800 = 12.68, 8 * 1014 / 600 = 13.52
   // Origins: device = vo + rule(logical - wo).
   dc.SetWindowOrg(TPoint(10, 20));
   dc.SetViewportOrg(TPoint(5, 7));
