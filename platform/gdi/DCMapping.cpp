@@ -178,30 +178,38 @@ TSize TDC::GetViewportExt() const {
   return TSize(core_->state.vex, core_->state.vey);
 }
 
-bool TDC::LPtoDP(TPoint* points, int count) const {
+namespace {
+template <class Map>
+bool Convert(TPoint* points, int count, Map map) {
   if (!points || count < 0) return false;
   for (int i = 0; i < count; ++i) {
-    P64 p = core_->ToDevice(points[i].x, points[i].y);
+    P64 p = map(points[i]);
     points[i] = TPoint(gdi::Clamp32(p.x), gdi::Clamp32(p.y));
   }
   return true;
+}
+}  // namespace
+
+bool TDC::LPtoDP(TPoint* points, int count) const {
+  return Convert(points, count, [this](const TPoint& p) { return core_->ToDevice(p.x, p.y); });
 }
 
 bool TDC::LPtoDP(TRect& rect) const {
-  return LPtoDP(reinterpret_cast<TPoint*>(&rect), 2);
-}
-
-bool TDC::DPtoLP(TPoint* points, int count) const {
-  if (!points || count < 0) return false;
-  for (int i = 0; i < count; ++i) {
-    P64 p = core_->ToLogical(points[i].x, points[i].y);
-    points[i] = TPoint(gdi::Clamp32(p.x), gdi::Clamp32(p.y));
-  }
+  TPoint corners[2] = {rect.TopLeft(), rect.BottomRight()};
+  LPtoDP(corners, 2);
+  rect = TRect(corners[0], corners[1]);
   return true;
 }
 
+bool TDC::DPtoLP(TPoint* points, int count) const {
+  return Convert(points, count, [this](const TPoint& p) { return core_->ToLogical(p.x, p.y); });
+}
+
 bool TDC::DPtoLP(TRect& rect) const {
-  return DPtoLP(reinterpret_cast<TPoint*>(&rect), 2);
+  TPoint corners[2] = {rect.TopLeft(), rect.BottomRight()};
+  DPtoLP(corners, 2);
+  rect = TRect(corners[0], corners[1]);
+  return true;
 }
 
 // Clipping

@@ -37,6 +37,11 @@ TEST_F(DCMapping, ConversionRuleIsPinned) {
     dc.LPtoDP(&p);
     EXPECT_EQ(p, r.out) << r.in.x << "," << r.in.y;
   }
+  TRect box(100, 100, 200, 150);
+  dc.LPtoDP(box);
+  EXPECT_EQ(box, TRect(63, 59, 126, 89));
+  dc.DPtoLP(box);
+  EXPECT_EQ(box, TRect(100, 100, 200, 150));
   // Halves go up, on both sides of zero: 1/2 gives 1, -1/2 gives 0.
   dc.SetWindowExt(TSize(2, 2));
   dc.SetViewportExt(TSize(1, 1));
