@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QString>
 #include <algorithm>
 #include <cstring>
@@ -118,5 +119,7 @@ std::string GetMappedFontFamily(const char* face, BYTE pitchAndFamily) {
   std::lock_guard<std::mutex> l(m);
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
-  return cache[key] = MapFace(key.first.c_str(), pitchAndFamily);
+  std::string family = MapFace(key.first.c_str(), pitchAndFamily);
+  if (QGuiApplication::instance()) cache[key] = family;  // before it, no font is known yet
+  return family;
 }
