@@ -12,9 +12,16 @@
 namespace gdi {
 namespace {
 
-std::mutex g_coreMutex;
-std::unordered_map<uintptr_t, std::weak_ptr<TDCCore>> g_cores;
-uintptr_t g_nextCore = 0x20000;
+// Never destroyed: contexts may end during the program's own static destruction.
+struct Cores {
+  std::mutex mutex;
+  std::unordered_map<uintptr_t, std::weak_ptr<TDCCore>> map;
+  uintptr_t next = 0x20000;
+};
+Cores& TheCores() {
+  static Cores* c = new Cores;
+  return *c;
+}
 
 }  // namespace
 
@@ -23,22 +30,25 @@ int32_t Clamp32(int64_t v) {
 }
 
 void RegisterCore(const std::shared_ptr<TDCCore>& core) {
-  std::lock_guard<std::mutex> l(g_coreMutex);
-  uintptr_t h = g_nextCore;
-  g_nextCore += 4;
-  g_cores[h] = core;
+  Cores& c = TheCores();
+  std::lock_guard<std::mutex> l(c.mutex);
+  uintptr_t h = c.next;
+  c.next += 4;
+  c.map[h] = core;
   core->handle = reinterpret_cast<HDC>(h);
 }
 
 void UnregisterCore(HDC handle) {
-  std::lock_guard<std::mutex> l(g_coreMutex);
-  g_cores.erase(reinterpret_cast<uintptr_t>(handle));
+  Cores& c = TheCores();
+  std::lock_guard<std::mutex> l(c.mutex);
+  c.map.erase(reinterpret_cast<uintptr_t>(handle));
 }
 
 std::shared_ptr<TDCCore> FindCore(HDC handle) {
-  std::lock_guard<std::mutex> l(g_coreMutex);
-  auto it = g_cores.find(reinterpret_cast<uintptr_t>(handle));
-  return it == g_cores.end() ? nullptr : it->second.lock();
+  Cores& c = TheCores();
+  std::lock_guard<std::mutex> l(c.mutex);
+  auto it = c.map.find(reinterpret_cast<uintptr_t>(handle));
+  return it == c.map.end() ? nullptr : it->second.lock();
 }
 
 bool MayDrawOnWindows() {
