@@ -79,6 +79,13 @@ class TDC {
   TSize GetWindowExt() const;
   TPoint GetViewportOrg() const;
   TSize GetViewportExt() const;
+  // World transforms (GM_ADVANCED only): applied before the mapping, each coordinate rounded to
+  // the nearest integer (halves up); with the identity the rule above is all there is.
+  int SetGraphicsMode(int mode);  // the previous mode, 0 on failure
+  int GetGraphicsMode() const;
+  bool SetWorldTransform(const XFORM& xform);
+  bool ModifyWorldTransform(const XFORM* xform, DWORD mode);
+  bool GetWorldTransform(XFORM& xform) const;
   bool LPtoDP(TPoint* points, int count = 1) const;
   bool LPtoDP(TRect& rect) const;
   bool DPtoLP(TPoint* points, int count = 1) const;

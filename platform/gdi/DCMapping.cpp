@@ -1,5 +1,6 @@
 // TDC: the mapping from logical to device units (the rule in DC.h) and the clipping.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/gdi/DCCore.h"
 
@@ -46,16 +47,35 @@ using gdi::P64;
 
 // TDCCore
 
+namespace {
+int64_t RoundWorld(double v) {
+  constexpr double kFar = double(int64_t(1) << 40);
+  return int64_t(std::floor(std::clamp(v, -kFar, kFar) + 0.5));
+}
+}  // namespace
+
 P64 TDCCore::ToDevice(int64_t x, int64_t y) const {
   const TDCState& s = state;
+  if (s.hasWorld) {
+    const XFORM& m = s.world;
+    int64_t wx = RoundWorld(m.eM11 * double(x) + m.eM21 * double(y) + m.eDx);
+    y = RoundWorld(m.eM12 * double(x) + m.eM22 * double(y) + m.eDy);
+    x = wx;
+  }
   return {s.vox + gdi::MulDivRound(x - s.wox, s.vex, s.wex),
           s.voy + gdi::MulDivRound(y - s.woy, s.vey, s.wey)};
 }
 
 P64 TDCCore::ToLogical(int64_t x, int64_t y) const {
   const TDCState& s = state;
-  return {s.wox + gdi::MulDivRound(x - s.vox, s.wex, s.vex),
-          s.woy + gdi::MulDivRound(y - s.voy, s.wey, s.vey)};
+  P64 page{s.wox + gdi::MulDivRound(x - s.vox, s.wex, s.vex),
+           s.woy + gdi::MulDivRound(y - s.voy, s.wey, s.vey)};
+  if (!s.hasWorld) return page;
+  const XFORM& m = s.world;
+  double det = double(m.eM11) * m.eM22 - double(m.eM12) * m.eM21;
+  if (det == 0) return page;
+  double px = double(page.x) - m.eDx, py = double(page.y) - m.eDy;
+  return {RoundWorld((px * m.eM22 - py * m.eM21) / det), RoundWorld((py * m.eM11 - px * m.eM12) / det)};
 }
 
 QPoint TDCCore::Dev(int64_t x, int64_t y) const {
@@ -64,11 +84,15 @@ QPoint TDCCore::Dev(int64_t x, int64_t y) const {
 }
 
 int64_t TDCCore::ScaleX(int64_t length) const {
+  if (state.hasWorld)
+    length = RoundWorld(double(std::abs(length)) * std::hypot(state.world.eM11, state.world.eM12));
   return std::abs(
       gdi::MulDivRound(std::abs(length), std::abs(int64_t(state.vex)), std::abs(int64_t(state.wex))));
 }
 
 int64_t TDCCore::ScaleY(int64_t length) const {
+  if (state.hasWorld)
+    length = RoundWorld(double(std::abs(length)) * std::hypot(state.world.eM21, state.world.eM22));
   return std::abs(
       gdi::MulDivRound(std::abs(length), std::abs(int64_t(state.vey)), std::abs(int64_t(state.wey))));
 }
@@ -298,4 +322,70 @@ int TDC::OffsetClipRgn(const TPoint& delta) {
 
 bool TDC::PtVisible(const TPoint& point) const {
   return core_->Clip().contains(core_->Dev(point.x, point.y));
+}
+
+// World transforms
+
+namespace {
+bool IsIdentity(const XFORM& m) {
+  return m.eM11 == 1 && m.eM12 == 0 && m.eM21 == 0 && m.eM22 == 1 && m.eDx == 0 && m.eDy == 0;
+}
+
+// a then b (row vectors: p' = p a b)
+XFORM Multiply(const XFORM& a, const XFORM& b) {
+  XFORM r;
+  r.eM11 = a.eM11 * b.eM11 + a.eM12 * b.eM21;
+  r.eM12 = a.eM11 * b.eM12 + a.eM12 * b.eM22;
+  r.eM21 = a.eM21 * b.eM11 + a.eM22 * b.eM21;
+  r.eM22 = a.eM21 * b.eM12 + a.eM22 * b.eM22;
+  r.eDx = a.eDx * b.eM11 + a.eDy * b.eM21 + b.eDx;
+  r.eDy = a.eDx * b.eM12 + a.eDy * b.eM22 + b.eDy;
+  return r;
+}
+
+bool Finite(const XFORM& m) {
+  return std::isfinite(m.eM11) && std::isfinite(m.eM12) && std::isfinite(m.eM21) && std::isfinite(m.eM22) &&
+         std::isfinite(m.eDx) && std::isfinite(m.eDy);
+}
+}  // namespace
+
+int TDC::SetGraphicsMode(int mode) {
+  TDCState& s = core_->state;
+  if (mode != GM_COMPATIBLE && mode != GM_ADVANCED) return 0;
+  int old = s.graphicsMode;
+  s.graphicsMode = mode;
+  if (mode == GM_COMPATIBLE) s.world = XFORM(), s.hasWorld = false;
+  return old;
+}
+
+int TDC::GetGraphicsMode() const {
+  return core_->state.graphicsMode;
+}
+
+bool TDC::SetWorldTransform(const XFORM& xform) {
+  TDCState& s = core_->state;
+  if (s.graphicsMode != GM_ADVANCED || !Finite(xform)) return false;
+  s.world = xform;
+  s.hasWorld = !IsIdentity(xform);
+  return true;
+}
+
+bool TDC::ModifyWorldTransform(const XFORM* xform, DWORD mode) {
+  TDCState& s = core_->state;
+  if (s.graphicsMode != GM_ADVANCED) return false;
+  switch (mode) {
+    case MWT_IDENTITY:
+      return SetWorldTransform(XFORM());
+    case MWT_LEFTMULTIPLY:
+      return xform && SetWorldTransform(Multiply(*xform, s.world));
+    case MWT_RIGHTMULTIPLY:
+      return xform && SetWorldTransform(Multiply(s.world, *xform));
+    default:
+      return false;
+  }
+}
+
+bool TDC::GetWorldTransform(XFORM& xform) const {
+  xform = core_->state.world;
+  return true;
 }

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <functional>
+#include <limits>
 
 #include "platform/window/Application.h"
 #include "support/TempRegistry.h"
@@ -203,6 +204,56 @@ TEST_F(DCMapping, EveryCallTakesTheInt32Extremes) {
       call(s.dc);
       EXPECT_EQ(s.All().size(), 40u * 30u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DCMapping, WorldTransformComesBeforeTheMapping) {
+  Surface s(40, 30);
+  TDC& dc = s.dc;
+  XFORM shift;
+  shift.eM11 = 2, shift.eM22 = 2, shift.eDx = 10, shift.eDy = 5;
+  EXPECT_FALSE(dc.SetWorldTransform(shift));  // compatible mode: refused
+  EXPECT_EQ(dc.SetGraphicsMode(GM_ADVANCED), GM_COMPATIBLE);
+  ASSERT_TRUE(dc.SetWorldTransform(shift));
+  TBrush red(R);
+  dc.FillRect(TRect(0, 0, 4, 4), red);  // (10, 5) to (18, 13)
+  EXPECT_EQ(s.At(10, 5), R);
+  EXPECT_EQ(s.At(17, 12), R);
+  EXPECT_EQ(s.At(18, 12), RGB(255, 255, 255));
+  EXPECT_EQ(s.At(9, 5), RGB(255, 255, 255));
+  TPoint p(18, 13);
+  dc.DPtoLP(&p);
+  EXPECT_EQ(p, TPoint(4, 4));
+  // Left multiplying applies the new transform first: translate by 1, then the scale and shift.
+  XFORM one;
+  one.eDx = 1, one.eDy = 1;
+  ASSERT_TRUE(dc.ModifyWorldTransform(&one, MWT_LEFTMULTIPLY));
+  TPoint q(0, 0);
+  dc.LPtoDP(&q);
+  EXPECT_EQ(q, TPoint(12, 7));
+  ASSERT_TRUE(dc.ModifyWorldTransform(nullptr, MWT_IDENTITY));
+  q = TPoint(3, 3);
+  dc.LPtoDP(&q);
+  EXPECT_EQ(q, TPoint(3, 3));
+  XFORM bad;
+  bad.eM11 = std::numeric_limits<float>::infinity();
+  EXPECT_FALSE(dc.SetWorldTransform(bad));
+  // A quarter turn: a rectangle becomes the turned polygon.
+  XFORM turn;
+  turn.eM11 = 0, turn.eM12 = 1, turn.eM21 = -1, turn.eM22 = 0, turn.eDx = 30, turn.eDy = 0;
+  ASSERT_TRUE(dc.SetWorldTransform(turn));
+  dc.SelectStockObject(NULL_PEN);
+  dc.SelectStockObject(BLACK_BRUSH);
+  dc.Rectangle(0, 0, 10, 4);  // x 0..10 -> y 0..10, y 0..4 -> x 30..26
+  EXPECT_EQ(s.At(27, 5), RGB(0, 0, 0));
+  EXPECT_EQ(s.At(25, 5), RGB(255, 255, 255));
+  EXPECT_EQ(dc.SetGraphicsMode(GM_COMPATIBLE), GM_ADVANCED);
+  XFORM now;
+  dc.GetWorldTransform(now);
+  EXPECT_EQ(now.eM11, 1.0f);
 }
 
 }  // namespace
