@@ -8,6 +8,7 @@
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/DCPainter.h"
+#include "platform/gdi/Font.h"
 #include "platform/gdi/MetafileData.h"
 
 namespace {
@@ -514,7 +515,7 @@ void TMetafilePlayer::Text(const QPointF& logical, const QString& text, const st
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;  // no fonts without one
   QTransform t = Total();
   double vScale = std::hypot(t.m21(), t.m22()), hScale = std::hypot(t.m11(), t.m12());
-  QFont font(s.font.face.isEmpty() ? QStringLiteral("Liberation Sans") : s.font.face);
+  QFont font(QString::fromStdString(GetMappedFontFamily(s.font.face.c_str(), s.font.pitchAndFamily)));
   double height = s.font.height ? std::abs(double(s.font.height)) * vScale : 16;
   if (!std::isfinite(height) || !std::isfinite(hScale)) return;
   font.setPixelSize(int(std::lround(std::clamp(height, 1.0, 2048.0))));

@@ -12,6 +12,7 @@
 #include <QTransform>
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/base/WinTypes.h"
@@ -42,7 +43,8 @@ struct TPlayFont {
   int32_t escapement = 0;  // tenths of a degree, counter-clockwise
   int32_t weight = 400;
   bool italic = false, underline = false, strikeOut = false;
-  QString face;
+  uint8_t pitchAndFamily = 0;
+  std::string face;  // code page 1252, as the layer's fonts take it
 };
 
 struct TPlayObject {
