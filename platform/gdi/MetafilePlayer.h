@@ -4,6 +4,7 @@
 // record handlers of each format (MetafileWmf.cpp, MetafileEmf.cpp) read their parameters and call
 // its drawing steps. Geometry is given in the picture's logical units and turned into pixels of
 // the target through the picture's mapping and the fit into the target rectangle.
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -45,6 +46,7 @@ struct TPlayFont {
   bool italic = false, underline = false, strikeOut = false;
   uint8_t pitchAndFamily = 0;
   std::string face;  // code page 1252, as the layer's fonts take it
+  bool operator==(const TPlayFont&) const = default;
 };
 
 struct TPlayObject {
@@ -149,6 +151,7 @@ class TMetafilePlayer {
   void Draw(const QPainterPath& target, bool fill, bool stroke);
   QPainterPath ToTarget(const QPainterPath& logical) const;
   QRegion PathRegion(const QPainterPath& target) const;
+  const QFont& DeviceFont(double height);
   void ApplyRop(int rop2);
   QPen TargetPen() const;
   QBrush TargetBrush(const TPlayBrush& brush) const;
@@ -160,6 +163,10 @@ class TMetafilePlayer {
   QRectF target_;
   std::optional<QRegion> callerClip_;
   std::vector<TPlayState> saved_;
+  QFont font_;
+  TPlayFont fontFor_;
+  int fontPixels_ = 0;
+  bool fontMade_ = false;
 };
 
 // The record handlers; each reads its parameters through a bounded reader and skips a record that
