@@ -2,14 +2,10 @@
 // The framework's control: a child window with an id that notifies its parent, can be owner-drawn
 // (the owner's drawing requests reach ODADrawEntire, ODASelect and ODAFocus) and takes a font. A
 // TControl itself has no native widget: it paints itself into its back buffer, like a plain window.
+#include "platform/gdi/GdiTypes.h"
 #include "platform/window/Window.h"
 
 class TModule;
-class TDC;
-struct HDC__;
-using HDC = HDC__*;
-struct HFONT__;
-using HFONT = HFONT__*;
 
 // Owner drawing
 constexpr UINT ODT_BUTTON = 4;
@@ -29,13 +25,10 @@ struct DRAWITEMSTRUCT {
   UINT itemAction = 0;
   UINT itemState = 0;
   HWND hwndItem = nullptr;
-  HDC hDC = nullptr;  // the context drawing into the control's back buffer (DCOf gives it)
+  HDC hDC = nullptr;  // the live context on the control's back buffer: TDC dc(hDC) draws with it
   RECT rcItem{};
   uintptr_t itemData = 0;
 };
-inline TDC* DCOf(HDC hdc) {
-  return reinterpret_cast<TDC*>(hdc);
-}
 
 class TControl : public TWindow {
  public:
@@ -49,7 +42,8 @@ class TControl : public TWindow {
   virtual void ODAFocus(DRAWITEMSTRUCT& drawInfo);   // by default draws the whole item
   virtual void ODASelect(DRAWITEMSTRUCT& drawInfo);  // by default draws the whole item
 
-  // WM_SETFONT and WM_GETFONT (the font is the caller's; null: the system font).
+  // WM_SETFONT and WM_GETFONT (the font stays the caller's; null: the system font). A native
+  // widget shows its text in that font, a self-painting control selects it itself.
   void SetWindowFont(HFONT font, bool redraw) { SendMessage(WM_SETFONT, WPARAM(font), redraw); }
   HFONT GetWindowFont() { return HFONT(SendMessage(WM_GETFONT)); }
 
@@ -66,12 +60,8 @@ class TControl : public TWindow {
   HFONT font_ = nullptr;
 };
 
-// Layer internals: how a font handle becomes a Qt font (the drawing room registers it). Without a
-// converter the widget keeps its own font.
-class QFont;
+// Layer internals: the font a widget shows its text in (false for a stale font handle).
 class QWidget;
-using THFontConverter = bool (*)(HFONT font, QFont* out);
-void SetHFontConverter(THFontConverter converter);
 bool ApplyHFont(QWidget* widget, HFONT font);
 // Tab stop: a control with WS_TABSTOP takes the focus by Tab and by click, one without by click only.
 void ApplyTabStop(QWidget* widget, uint32_t style);
