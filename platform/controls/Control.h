@@ -7,6 +7,10 @@
 
 class TModule;
 
+// The context menu a right click asks for (wParam: the window, lParam: the screen point); a
+// control that handles it keeps its native menu from showing.
+constexpr UINT WM_CONTEXTMENU = 0x007B;
+
 // Owner drawing
 constexpr UINT ODT_BUTTON = 4;
 constexpr UINT ODA_DRAWENTIRE = 0x0001;
