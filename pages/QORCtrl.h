@@ -57,6 +57,8 @@ class QORCtrl : public TStreamableBase {
   virtual void SetRect(const TRect& r) { rect_ = r; }
   virtual void Update(QORDrawContext&) {}
   virtual void Draw(QORDrawContext&) {}
+  // The page file name a page-link button opens; none for every other control.
+  virtual const char* GetLinkedPage() const { return nullptr; }
 
   int32_t GetType() const { return type_; }
   bool IsSelected() const { return selected_ != 0; }
@@ -65,6 +67,19 @@ class QORCtrl : public TStreamableBase {
   void SetDescription(const char* text);
   int32_t GetLastValue() const { return lastValue_; }
   void SetLastValue(int32_t v) { lastValue_ = v; }
+  // The change test of the link controls. After a failure picture the next good value always paints,
+  // even one that equals the -1 a failure leaves as the last shown value.
+  bool IsUnchanged(int32_t value, int32_t force) const {
+    return !force && !failureShown_ && value == lastValue_;
+  }
+  void ShownValue(int32_t value) {
+    lastValue_ = value;
+    failureShown_ = false;
+  }
+  void ShownFailure() {
+    lastValue_ = -1;
+    failureShown_ = true;
+  }
 
   // The base part of every record: level version 4, type code, rectangle, description.
   static void WriteBaseObject(const QORCtrl& control, opstream& os);
@@ -83,6 +98,7 @@ class QORCtrl : public TStreamableBase {
   TRect rect_{10, 10, 120, 40};
   char description_[DescriptionSize] = {};
   int32_t lastValue_ = 0;
+  bool failureShown_ = false;
 
  private:
   int32_t type_;

@@ -21,27 +21,11 @@ QORFaceButton::QORFaceButton(const QORFaceButton& other) : QORWCtrl(other), face
   std::memcpy(title_, other.title_, sizeof title_);
 }
 
-QORFaceButton::~QORFaceButton() {
-  DoDestroy();
-}
-
 void QORFaceButton::DoCreate(TWindow* view) {
   view_ = view;
 }
 
 void QORFaceButton::DoAddToolTip(TWindow*) {}
-
-void QORFaceButton::DoDestroy() {
-  DestroyChild(window_);
-}
-
-void QORFaceButton::DoDisable() {
-  EnableChild(window_, false);
-}
-
-void QORFaceButton::DoEnable() {
-  EnableChild(window_, true);
-}
 
 void QORFaceButton::ReadFaces(QORFaceButton& b, ipstream& is, uint32_t classVersion) {
   ReadStreamString(is, b.upFace_, sizeof b.upFace_);

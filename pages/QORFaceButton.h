@@ -17,20 +17,13 @@ class QORFaceButton : public QORWCtrl {
   void SetTitle(const char* title) { CopyField(title_, title); }
   void SetFaceStyle(int16_t style) { faceStyle_ = style; }
 
-  TWindow* GetWindow() const { return window_; }
-  TWindow* GetView() const { return view_; }
-
  protected:
   QORFaceButton(int32_t type, const char* title);
   // A copy has no window and no view.
   QORFaceButton(const QORFaceButton& other);
-  ~QORFaceButton() override;
 
   void DoCreate(TWindow* view) override;
   void DoAddToolTip(TWindow* view) override;
-  void DoDestroy() override;
-  void DoDisable() override;
-  void DoEnable() override;
 
   // The record of the page-link and WinExec buttons: face style, the target (page or command), both
   // faces and, from class version 3 on, the title.
@@ -40,9 +33,6 @@ class QORFaceButton : public QORWCtrl {
   // Both faces and, from class version 3 on, the title (empty before).
   static void ReadFaces(QORFaceButton& b, ipstream& is, uint32_t classVersion);
   static void WriteFaces(const QORFaceButton& b, opstream& os);
-
-  TWindow* window_ = nullptr;  // owned child window while the page is shown
-  TWindow* view_ = nullptr;    // the runtime view that made it; not owned
 
  private:
   char upFace_[FileSize];

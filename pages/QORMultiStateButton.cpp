@@ -22,10 +22,6 @@ QORMultiStateButton::QORMultiStateButton(const QORMultiStateButton& other)
   std::memcpy(StateFaces, other.StateFaces, sizeof StateFaces);
 }
 
-QORMultiStateButton::~QORMultiStateButton() {
-  DoDestroy();
-}
-
 int QORMultiStateButton::UsedStates() const {
   return std::clamp<int>(StateCount, 0, MaxStates);
 }
@@ -67,18 +63,6 @@ void QORMultiStateButton::DoCreate(TWindow* view) {
 }
 
 void QORMultiStateButton::DoAddToolTip(TWindow*) {}
-
-void QORMultiStateButton::DoDestroy() {
-  DestroyChild(window_);
-}
-
-void QORMultiStateButton::DoDisable() {
-  EnableChild(window_, false);
-}
-
-void QORMultiStateButton::DoEnable() {
-  EnableChild(window_, true);
-}
 
 void QORMultiStateButton::Streamer::Read(QORMultiStateButton& b, ipstream& is, uint32_t classVersion) {
   ReadBaseObject(b, is);

@@ -16,7 +16,6 @@ class QORMultiStateButton : public QORWCtrl {
   explicit QORMultiStateButton(TStreamableInit) : QORMultiStateButton() {}
   // A copy has no window, no view, no current state and a value buffer of its own.
   QORMultiStateButton(const QORMultiStateButton& other);
-  ~QORMultiStateButton() override;
 
   void ExportCSV(std::string& line) const override;  // the "MSB" line
   // Refresh thread: the state whose value the location holds, shown by the window.
@@ -45,13 +44,7 @@ class QORMultiStateButton : public QORWCtrl {
  protected:
   void DoCreate(TWindow* view) override;
   void DoAddToolTip(TWindow* view) override;
-  void DoDestroy() override;
   void DoExecute(tav32App& app) override;
-  void DoDisable() override;
-  void DoEnable() override;
-
-  TWindow* window_ = nullptr;  // owned child window while the page is shown
-  TWindow* view_ = nullptr;    // not owned
 
  private:
   int32_t currentState_ = -1;

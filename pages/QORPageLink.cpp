@@ -6,9 +6,6 @@ namespace {
 
 constexpr const char* kNone = "<none>";
 
-const TStreamableRegistrar registrar(
-    TStreamableClass::Make<QORPageLink, QORPageLink::Streamer>("QORPageLink"));
-
 }  // namespace
 
 QORPageLink::QORPageLink() : QORCtrl(0) {

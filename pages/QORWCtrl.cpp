@@ -37,6 +37,7 @@ QORWCtrl::QORWCtrl(const QORWCtrl& other)
 
 QORWCtrl::~QORWCtrl() {
   *alive_ = false;
+  DestroyChild(window_);
 }
 
 void QORWCtrl::Execute(tav32App* app) {

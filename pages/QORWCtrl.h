@@ -25,6 +25,9 @@ class QORWCtrl : public QORCtrl {
   // "Are you sure you want to continue?"; the box's answer.
   virtual int Confirm();
 
+  TWindow* GetWindow() const { return window_; }
+  TWindow* GetView() const { return view_; }
+
   const char* GetToolTipText() const { return toolTip_; }
   void SetToolTipText(const char* text) { CopyField(toolTip_, text); }
   int16_t GetSecurityLevel() const { return securityLevel_; }
@@ -66,10 +69,14 @@ class QORWCtrl : public QORCtrl {
 
   virtual void DoCreate(TWindow* view) = 0;
   virtual void DoAddToolTip(TWindow* view) = 0;
-  virtual void DoDestroy() = 0;
   virtual void DoExecute(tav32App& app) = 0;
-  virtual void DoDisable() = 0;
-  virtual void DoEnable() = 0;
+  // The child window's end and its enabling; nothing without a window.
+  virtual void DoDestroy() { DestroyChild(window_); }
+  virtual void DoDisable() { EnableChild(window_, false); }
+  virtual void DoEnable() { EnableChild(window_, true); }
+
+  TWindow* window_ = nullptr;  // the owned child window while the page is shown
+  TWindow* view_ = nullptr;    // the runtime view that made it; not owned
 
  private:
   char toolTip_[ToolTipSize] = {};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/gdi/DC.h"
 #include "platform/window/Cursor.h"
 
 namespace {
@@ -119,6 +120,42 @@ class TPolygonRegion {
   const std::vector<TPoint>& p_;
 };
 
+// The dashed white XOR pen, the hollow brush and a black background, selected for one outline and
+// put back afterwards with the drawing mode and background colour. In OPAQUE mode the dash gaps
+// are drawn black, which XOR leaves as they were.
+class TXorOutline {
+ public:
+  explicit TXorOutline(TDC& dc)
+      : dc_(dc),
+        pen_(RGB(255, 255, 255), 1, PS_DASH),
+        rop_(dc.GetROP2()),
+        bk_(dc.GetBkColor()),
+        oldPen_(dc.SelectObject(pen_.GetHandle())),
+        oldBrush_(dc.SelectObject(GetStockObject(NULL_BRUSH))) {
+    dc.SetROP2(R2_XORPEN);
+    dc.SetBkColor(RGB(0, 0, 0));
+  }
+  ~TXorOutline() {
+    if (oldBrush_) dc_.SelectObject(oldBrush_);
+    if (oldPen_) dc_.SelectObject(oldPen_);
+    dc_.SetBkColor(bk_);
+    if (rop_) dc_.SetROP2(rop_);
+  }
+  TXorOutline(const TXorOutline&) = delete;
+  TXorOutline& operator=(const TXorOutline&) = delete;
+
+ private:
+  TDC& dc_;
+  TPen pen_;
+  int rop_;
+  COLORREF bk_;
+  HGDIOBJ oldPen_, oldBrush_;
+};
+
+bool InvertBox(TDC& dc, int64_t left, int64_t top, int64_t width, int64_t height) {
+  return dc.InvertRect(TRect(Clamp32(left), Clamp32(top), Clamp32(left + width), Clamp32(top + height)));
+}
+
 }  // namespace
 
 TPolyUIHandle::TPolyUIHandle(const TRect& frame, unsigned style, int32_t thickness)
@@ -202,4 +239,42 @@ int TPolyUIHandle::GetCursorId(int hitCode) {
   if (hitCode >= 0 && hitCode < int(std::size(kCursors))) return kCursors[hitCode];
   if (hitCode == Vertex) return IDC_SIZEALL;
   return 0;
+}
+
+void TPolyUIHandle::PaintRectHandles(TDC& dc) const {
+  const TRect frame = GetBoundingRect();
+  int64_t l = frame.left, t = frame.top, r = frame.right, b = frame.bottom;
+  if (style_ & DashedFrame) ++l, ++t, --r, --b;  // inside the frame
+  const int64_t s = handleSize_.cx;
+  const int64_t xs[3] = {l, l + (Half(r - l) - Half(s)), r - s};
+  const int64_t ys[3] = {t, t + (Half(b - t) - Half(s)), b - s};
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column)
+      if (row != 1 || column != 1) InvertBox(dc, xs[column], ys[row], s, s);
+}
+
+void TPolyUIHandle::Paint(TDC& dc) const {
+  const int rop = dc.GetROP2();
+  if (polygon_ && GetBoundingRect().IsNull()) return;  // an empty polygon shows nothing
+  if (style_ & DashedFrame) {
+    TXorOutline outline(dc);
+    if (polygon_)
+      dc.Polygon(points_.data(), count_);
+    else
+      dc.Rectangle(frame_);
+  }
+  if (style_ & Handles) {
+    if (!polygon_) {
+      PaintRectHandles(dc);
+    } else {
+      const int64_t h = Half(handleSize_.cx);
+      for (const TPoint& p : points_) InvertBox(dc, int64_t(p.x) - h, int64_t(p.y) - h, 2 * h, 2 * h);
+    }
+  }
+  if (rop) dc.SetROP2(rop);
+}
+
+void DrawXorFrame(TDC& dc, const TRect& rect) {
+  TXorOutline outline(dc);
+  dc.Rectangle(rect.left, rect.top, rect.right, rect.bottom);
 }

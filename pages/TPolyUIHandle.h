@@ -51,6 +51,9 @@ class TPolyUIHandle {
   int VertexAt(const TPoint& p) const;
   // The standard cursor for a hit code; 0 for Outside and for codes that are not hit codes.
   static int GetCursorId(int hitCode);
+  // Paints the dashed frame and the handles the style asks for, in inverting ink; an empty polygon
+  // paints nothing. The context's drawing mode, background colour and objects are as before.
+  void Paint(TDC& dc) const;
 
   bool IsPolygon() const { return polygon_ != 0; }
   int32_t GetPointCount() const { return count_; }
@@ -62,6 +65,7 @@ class TPolyUIHandle {
   bool InRegion(const TPoint& p) const;
   int VertexHandleAt(const TPoint& p) const;
   int RectHitTest(const TPoint& p) const;
+  void PaintRectHandles(TDC& dc) const;
 
   std::vector<TPoint> points_;
   int32_t count_ = 0;
@@ -70,3 +74,7 @@ class TPolyUIHandle {
   unsigned style_ = 0;
   TSize handleSize_;
 };
+
+// Draws (or, drawn a second time, erases) the dashed rubber-band frame of a rectangle, corners as
+// given; the context's drawing mode, background colour and objects are as before afterwards.
+void DrawXorFrame(TDC& dc, const TRect& rect);

@@ -1,12 +1,15 @@
 #include "pages/WindowControlClasses.h"
 
+#include "pages/QORImageLink.h"
 #include "pages/QORMultiStateButton.h"
+#include "pages/QORNumericEdit.h"
 #include "pages/QORPLButton.h"
 #include "pages/QORPushButton.h"
 #include "pages/QORWExecButton.h"
 
 namespace {
-const char* const kNames[] = {"QORPLButton", "QORPushButton", "QORWExecButton", "QORMultiStateButton"};
+const char* const kNames[] = {"QORPLButton",         "QORPushButton",  "QORWExecButton",
+                              "QORMultiStateButton", "QORNumericEdit", "QORImageLink"};
 }
 
 void RegisterWindowControlClasses() {
@@ -15,6 +18,8 @@ void RegisterWindowControlClasses() {
   RegisterStreamableClass(TStreamableClass::Make<QORWExecButton, QORWExecButton::Streamer>(kNames[2]));
   RegisterStreamableClass(
       TStreamableClass::Make<QORMultiStateButton, QORMultiStateButton::Streamer>(kNames[3]));
+  RegisterStreamableClass(TStreamableClass::Make<QORNumericEdit, QORNumericEdit::Streamer>(kNames[4]));
+  RegisterStreamableClass(TStreamableClass::Make<QORImageLink, QORImageLink::Streamer>(kNames[5]));
 }
 
 void UnregisterWindowControlClasses() {

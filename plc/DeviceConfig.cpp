@@ -44,8 +44,8 @@ void DeviceConfig::Load() {
   ScanStart = number("ScanStart");
   ScanLength = number("ScanLength");
   ScanState = number("ScanState");
-  Address = string("Address");
-  Port = string("Port");
+  Address = TrimBlanks(string("Address"));  // " 0.0.0.0" is the unused address, not a host name
+  Port = TrimBlanks(string("Port"));
   ScanTime = number("ScanTime");
   Timeout = number("Timeout");
 }
@@ -74,4 +74,11 @@ int FormatDeviceKey(char* buffer, int number, size_t size) {
     return 0;
   }
   return n < int(size) ? n : int(size) - 1;
+}
+
+std::string TrimBlanks(const std::string& text) {
+  const char* blanks = " \t\r\n";
+  size_t first = text.find_first_not_of(blanks);
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }

@@ -20,8 +20,8 @@ class DeviceConfig {
   void Save() const;
 
   std::string Name;
-  std::string Address;   // host name or dotted IPv4 address
-  std::string Port;      // service name or decimal port
+  std::string Address;   // host name or dotted IPv4 address, without blanks around it
+  std::string Port;      // service name or decimal port, without blanks around it
   std::string Protocol;  // "modbus/tcp" or "camp/tcp", compared exactly
   int32_t ScanStart = 1;
   int32_t ScanLength = 1;
@@ -35,3 +35,6 @@ class DeviceConfig {
 // to 99, so the buffer holds at least 17. Callers pass the device number + 1. Nothing is written
 // beyond size bytes.
 int FormatDeviceKey(char* buffer, int number, size_t size = 17);
+
+// text without the blanks (spaces, tabs, line breaks) before and after it.
+std::string TrimBlanks(const std::string& text);

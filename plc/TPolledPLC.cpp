@@ -10,6 +10,7 @@ namespace {
 
 constexpr int32_t MaxScanLength = 4096;
 constexpr int32_t MinScanTime = 10;
+constexpr int32_t MinLookUpRetry = 1000;  // milliseconds
 
 int32_t Bounded(int32_t v, int32_t lo, int32_t hi) {
   return std::min(std::max(v, lo), hi);
@@ -17,6 +18,10 @@ int32_t Bounded(int32_t v, int32_t lo, int32_t hi) {
 
 bool IsTransient(int32_t code) {
   return code == WSAEWOULDBLOCK || code == WSAEINPROGRESS || code == WSAENOBUFS;
+}
+
+bool IsLookUpFailure(int32_t code) {
+  return code == WSAHOST_NOT_FOUND || code == WSATRY_AGAIN || code == WSANO_RECOVERY || code == WSANO_DATA;
 }
 
 }  // namespace
@@ -105,7 +110,7 @@ void TPolledPLC::Poll() {
 
 void TPolledPLC::ConnectToPLC() {
   if (IsStopping()) return;
-  std::string address = GetAddress(), port = GetPort();
+  std::string address = TrimBlanks(GetAddress()), port = TrimBlanks(GetPort());
   Transition(dsConnecting);
   if (client_->Connect(address.c_str(), port.c_str()) == -1) return SocketFailure();
   if (client_->AsyncSelect(FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE) == SOCKET_ERROR)
@@ -185,6 +190,14 @@ void TPolledPLC::FlushWrites() {
 }
 
 void TPolledPLC::HandleSocketError() {
+  // A name that could not be looked up is looked up again once per Timeout (at least a second), not
+  // at every step: the error is counted once meanwhile.
+  if (IsLookUpFailure(lastSocketError_) &&
+      DWORD(GetTickCount() - lookUpFailedTick_) < DWORD(std::max(timeout_, MinLookUpRetry))) {
+    if (!lookUpCounted_) statistics_.CountSocketError(lastSocketError_);
+    lookUpCounted_ = true;
+    return;
+  }
   if (IsTransient(lastSocketError_)) {
     Transition(dsRunning);
   } else {
@@ -193,6 +206,7 @@ void TPolledPLC::HandleSocketError() {
     ConnectToPLC();
   }
   statistics_.CountSocketError(lastSocketError_);
+  lookUpCounted_ = true;
 }
 
 void TPolledPLC::HandleProtocolError() {
@@ -204,7 +218,13 @@ void TPolledPLC::SocketFailure() {
   int32_t error = WSAGetLastError();
   // The writes after a scan that lost the connection fail over a socket the client has closed
   // (WSAENOTSOCK): the error kept is the one that lost it.
-  if (GetState() != dsSocketError) lastSocketError_ = error;
+  if (GetState() != dsSocketError) {
+    lastSocketError_ = error;
+    if (IsLookUpFailure(error)) {
+      lookUpFailedTick_ = GetTickCount();
+      lookUpCounted_ = false;
+    }
+  }
   Transition(dsSocketError);
 }
 

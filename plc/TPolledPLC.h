@@ -122,6 +122,8 @@ class TPolledPLC : public VPLCBase {
   TDeviceStatistics statistics_;
   DWORD lastScanTick_;
   bool cacheLocked_ = false;
+  DWORD lookUpFailedTick_ = 0;  // of the last failed name look-up
+  bool lookUpCounted_ = true;   // its error counted
 
   DECLARE_RESPONSE_TABLE(TPolledPLC);
 };

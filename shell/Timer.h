@@ -1,6 +1,9 @@
 #pragma once
 // Software timers: one process-wide list, walked on every tick of a single 1 ms system timer. Each
 // timer fires when its own interval has passed since it last fired. User-interface thread only.
+// The system timer ticks every 10 ms at the finest; while no timer is due for several ticks it
+// sleeps over them, to the tick at which the first one is due, so that every timer fires at the
+// tick it would have fired at anyway.
 #include <cstdint>
 
 #include "platform/window/Window.h"
@@ -28,12 +31,20 @@ class Timer {
   Timer* Next() const { return next_; }
   static int Count() { return count_; }
   static bool IsSystemTimerRunning() { return systemTimer_ != 0; }
+  // The interval the system timer runs at now: 1 while a timer is due within a tick, otherwise the
+  // ticks to the first due timer, in ms.
+  static uint32_t SystemTimerInterval() { return armedInterval_; }
+  static constexpr uint32_t Tick = 10;             // the system timer's granularity
+  static constexpr uint32_t LongestSleep = 10000;  // with no timer enabled
 
   uint32_t GetInterval() const { return interval_; }
   uint32_t GetLastFire() const { return lastFire_; }
   bool IsOneShot() const { return flags_ & OneShot; }
   void SetOneShot(bool oneShot) { flags_ = oneShot ? (flags_ | OneShot) : (flags_ & ~OneShot); }
-  void Enable(bool enable) { flags_ = enable ? (flags_ | Enabled) : (flags_ & ~Enabled); }
+  void Enable(bool enable) {
+    flags_ = enable ? (flags_ | Enabled) : (flags_ & ~Enabled);
+    if (enable) WakeAtNextTick();
+  }
   bool IsEnabled() const { return flags_ & Enabled; }
 
  protected:
@@ -45,6 +56,12 @@ class Timer {
 
  private:
   bool IsDue(uint32_t now) const;
+  uint32_t DueIn(uint32_t now) const;  // ms until due; 0 when due now or at the first tick
+  static uint32_t FirstDueIn(uint32_t now);
+  // Sets the system timer to tick once the first timer is due.
+  static void Arm(uint32_t now);
+  // A timer became due: the system timer ticks again within one tick.
+  static void WakeAtNextTick();
 
   Timer* next_ = nullptr;
   uint32_t lastFire_ = 0;
@@ -60,4 +77,6 @@ class Timer {
   static TWalk* walks_;
   static int count_;
   static UINT_PTR systemTimer_;
+  static uint32_t armedInterval_;  // as asked of the system timer
+  static uint32_t armedAt_;        // the tick count when it was asked
 };

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "pages/PageCanvas.h"
+#include "pages/PageClasses.h"
 #include "platform/base/SystemInfo.h"
 #include "platform/docview/View.h"
 #include "platform/frame/DecoratedFrame.h"
@@ -15,6 +17,7 @@
 #include "platform/frame/StatusBar.h"
 #include "platform/services/Mailer.h"
 #include "platform/services/WinHelp.h"
+#include "platform/store/FileNames.h"
 #include "platform/store/Registry.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/SysColors.h"
@@ -25,9 +28,10 @@
 #include "shell/CommandLineTokens.h"
 #include "shell/ContextHelp.h"
 #include "shell/MainWindowBars.h"
+#include "shell/PageTemplates.h"
+#include "shell/QORDocManager.h"
 #include "shell/QORSecurityManager.h"
 #include "shell/StandInDialogs.h"
-#include "shell/StandInDocManager.h"
 #include "shell/StandInToolsMenu.h"
 #include "shell/TPlaceHolderWindow.h"
 #include "shell/TStatusMessage.h"
@@ -51,11 +55,6 @@ bool CopyPath(char (&field)[kPathChars], const std::string& text) {
   if (text.size() >= size_t(kPathChars)) return false;
   std::memcpy(field, text.c_str(), text.size() + 1);
   return true;
-}
-
-bool IsPageFileName(const std::string& name) {
-  size_t dot = name.rfind('.');
-  return dot != std::string::npos && strcasecmp(name.c_str() + dot, ".lnx") == 0;
 }
 
 std::string Section(const char* base, const char* section) {
@@ -84,7 +83,9 @@ tav32App::tav32App() : kvMMIApp(kAppName) {
   InstallResources();
   BaseKey = kBaseKey;
   ParseCommandLine();
+  RegisterPageClasses();
   DocManager = new QORDocManager(FrameMode + 4);
+  SetDocManager(DocManager);
   ProgramDirectory = GetProgramDirectory();
   HelpFile = ProgramDirectory + "Tavrel.hlp";
   try {
@@ -97,11 +98,13 @@ tav32App::tav32App() : kvMMIApp(kAppName) {
 }
 
 tav32App::~tav32App() {
+  TMutex::Lock lock(*GetMutex());  // no other thread runs a pass while the windows go
   EndRun();
   delete Mailer;
   Mailer = nullptr;
   delete MenuDescr;
   MenuDescr = nullptr;
+  SetDocManager(nullptr);
   delete DocManager;
   DocManager = nullptr;
   delete Devices;  // the devices that did not end with the main window go with it
@@ -113,6 +116,9 @@ tav32App::~tav32App() {
 // Whatever way the run ended (closed, or left by an exception), the devices stop and the windows go
 // before the application object is taken apart.
 void tav32App::EndRun() {
+  // held while the windows go (also after an exception, outside the message loop), so a page's
+  // refresh thread cannot run a pass while its view is being taken apart
+  TMutex::Lock loopLock(GetMessageLoopMutex());
   if (Devices) Devices->StopAll();
   if (TWindow* main = SetMainWindow(nullptr)) delete main;
   RunStatePane = PositionPane = SelectionPane = nullptr;
@@ -158,7 +164,7 @@ void tav32App::ParseCommandLine() {
             break;
         }
       } else if (t.kind == TToken::Name && CopyPath(StartPage, t.text)) {
-        if (IsPageFileName(t.text)) StartPageFlag = true;
+        if (HasExtension(t.text, ".LNX")) StartPageFlag = true;
       }
     }
   }
@@ -292,12 +298,30 @@ bool tav32App::RegWriteInt(const char* valueName, const char* section, int32_t v
                   sizeof v);
 }
 
+namespace {
+// Said once at start, in a message box and on standard error: the program goes on without the
+// settings it could not read or write, and the file stays as it is.
+void ReportSettingsFault(const char* what) {
+  std::string text = std::string(what) + "\n" + RegistryLastError();
+  std::fprintf(stderr, "tavrel: %s\n", text.c_str());
+  ::MessageBox(nullptr, text.c_str(), kAppName, MB_OK | MB_ICONEXCLAMATION);
+}
+}  // namespace
+
+// The defaults of a first start, written in one replacement of the file: a start cut short leaves
+// the old file, never a part of the set.
 bool tav32App::WriteDefaultSettings() {
   HKEY key = nullptr;
-  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kParametersKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+  LSTATUS found = RegOpenKeyEx(HKEY_LOCAL_MACHINE, kParametersKey, 0, KEY_READ, &key);
+  if (found == ERROR_SUCCESS) {
     RegCloseKey(key);
     return true;
   }
+  if (found != ERROR_FILE_NOT_FOUND) {
+    ReportSettingsFault("The settings file cannot be read; it is kept as it is.");
+    return false;
+  }
+  TRegistryBatch batch;
   std::string data = GetDataDirectory();
   RegWriteInt("EnableMinimiseBox", "Defaults", 1);
   RegWriteInt("EnableMaximiseBox", "Defaults", 1);
@@ -325,6 +349,10 @@ bool tav32App::WriteDefaultSettings() {
     RegWriteInt("ScanTime", section, 5000);
     RegWriteInt("Timeout", section, 10000);
     RegWriteInt("ScanState", section, 0);
+  }
+  if (batch.Commit() != ERROR_SUCCESS) {
+    ReportSettingsFault("The default settings could not be written.");
+    return false;
   }
   return true;
 }
@@ -486,7 +514,7 @@ void tav32App::EvDropFiles(TDropInfo drop) {
 void tav32App::OpenDroppedFiles(const std::vector<std::string>& names) {
   for (const std::string& name : names)
     if (TDocTemplate* tpl = DocManager->MatchTemplate(name.c_str()))
-      DocManager->CreateDoc(tpl, name.c_str(), nullptr, 0);
+      DocManager->CreateDoc(tpl, FindFileNoCase(name).c_str(), nullptr, 0);
 }
 
 // Commands
@@ -530,11 +558,15 @@ bool tav32App::SendDocument(TDocument& doc) {
   doc.SetDocPath(path.c_str());
   doc.SetDirty(dirty);
   TWindow* main = GetMainWindow();
-  bool sent =
-      written && Mailer->SendDocuments(main ? main->GetHandle() : nullptr, temp.c_str(), title.c_str());
-  unlink(temp.c_str());
-  rmdir(dirName.c_str());
-  return sent;
+  // The copy goes once the mail program has ended; Send itself returns at once.
+  auto tidy = [temp, dirName](bool) {
+    unlink(temp.c_str());
+    rmdir(dirName.c_str());
+  };
+  if (written && Mailer->SendDocuments(main ? main->GetHandle() : nullptr, temp.c_str(), title.c_str(), tidy))
+    return true;
+  tidy(false);
+  return false;
 }
 
 void tav32App::CmSystemConfiguration() {

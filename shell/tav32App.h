@@ -79,7 +79,9 @@ class tav32App : public kvMMIApp {
   void CmHelpUsing();
   void CmNewDefault();
   void CmFileSend();
-  bool SendDocument(TDocument& doc);  // Send's steps for one document; false when mailing failed
+  // Send's steps for one document: returns once the mail program has started (false when it could
+  // not be); the temporary copy is removed when it has ended.
+  bool SendDocument(TDocument& doc);
   void CmSystemConfiguration();
   void CmConfigureTools();
   void CeFileSend(TCommandEnabler& ce);

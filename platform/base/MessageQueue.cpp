@@ -36,6 +36,7 @@ struct Entry {
   bool hasRect = false;
   RECT rect{};
   std::shared_ptr<SentWait> sent;
+  std::function<void(TWindow&)> call;
 };
 
 std::mutex g_queueMutex;
@@ -84,6 +85,9 @@ void DispatchEntry(Entry& e) {
       e.sent->Finish(r);
       break;
     }
+    case MessageQueue::Kind::Call:
+      if (TWindow* w = GetWindowPtr(e.msg.hwnd); w && e.call) e.call(*w);
+      break;
     case MessageQueue::Kind::Quit:
       break;
   }
@@ -119,8 +123,8 @@ void Drain() {
     if (e.kind == MessageQueue::Kind::Quit) {
       g_quitSeen = true;
       g_quitCode = int(e.msg.wParam);
-      TApplication* app = GetApplicationObject();
-      if (app && app->IsRunning()) QCoreApplication::exit(g_quitCode);
+      // Ends the message loop, and a modal loop inside it or before it (a box open during start-up)
+      if (GetApplicationObject()) QCoreApplication::exit(g_quitCode);
       requeue();  // what follows the quit waits for the next loop
       return;
     }
@@ -160,6 +164,18 @@ bool Post(Kind kind, HWND hwnd, UINT msg, WPARAM w, LPARAM l, const RECT* rect) 
     e.hasRect = true;
     e.rect = *rect;
   }
+  std::unique_lock<std::mutex> lock(g_queueMutex);
+  g_queue.push_back(std::move(e));
+  WakeLocked(lock);
+  return true;
+}
+
+bool PostCall(HWND hwnd, std::function<void(TWindow&)> work) {
+  if (!IsWindow(hwnd)) return false;
+  Entry e;
+  e.kind = Kind::Call;
+  e.msg = MSG{hwnd, 0, 0, 0};
+  e.call = std::move(work);
   std::unique_lock<std::mutex> lock(g_queueMutex);
   g_queue.push_back(std::move(e));
   WakeLocked(lock);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/base/WinTypes.h"
 
@@ -26,19 +27,32 @@ using TTickSource = std::function<DWORD()>;
 void SetTickSource(TTickSource source);  // empty restores the real clock
 void Sleep(DWORD ms);
 
-// Something a thread can wait for, alone or with others (WaitForAny).
+// Something a thread can wait for, alone or with others (WaitForAny). Each wait registers with
+// the objects it waits for, and a change to an object wakes only the threads waiting for it.
 class TWaitable {
  public:
+  TWaitable() = default;
   virtual ~TWaitable() = default;
+  TWaitable(const TWaitable&) = delete;
+  TWaitable& operator=(const TWaitable&) = delete;
 
  protected:
   friend DWORD WaitForAny(TWaitable* const* objects, size_t count, DWORD timeoutMs);
+  struct TWaiter;
   // Called with the wait lock held: true when the object is signalled; takes it when it is
   // acquired by waiting (an auto-reset event resets, a mutex becomes owned).
   virtual bool TryAcquireLocked() = 0;
-  static void NotifyWaiters();  // after a change that may signal an object
+  // With the wait lock held, after a change that may signal this object: wakes its waiters.
+  void WakeWaitersLocked();
   static std::mutex& WaitLock();
+
+ private:
+  std::vector<TWaiter*> waiters_;  // under the wait lock
 };
+
+// How often the calling thread has woken inside a wait that had to sleep (for tests and
+// benchmarks: a thread that sleeps until its own object is signalled wakes once per signal).
+uint64_t WaitWakeUps();
 
 // Waits until one of the objects is signalled (the earliest in the list wins when several are) and
 // returns WAIT_OBJECT_0 + its index, or WAIT_TIMEOUT.
@@ -126,7 +140,9 @@ class TThread : public TWaitable {
   virtual void Terminate() { terminationRequested_ = true; }
   DWORD WaitForExit(DWORD timeoutMs = INFINITE);  // WAIT_OBJECT_0 or WAIT_TIMEOUT
   TStatus GetStatus() const;
-  int SetPriority(int priority);  // best effort
+  // Best effort: the thread's scheduling priority as Linux allows it (a raise needs privileges);
+  // 0 when nothing could be set (no running thread, or refused), otherwise non-zero.
+  int SetPriority(int priority);
   int GetExitCode() const { return exitCode_; }
   bool IsCurrentThread() const;
 
@@ -142,5 +158,6 @@ class TThread : public TWaitable {
   std::atomic<int> exitCode_{0};
   TStatus status_ = Created;  // under the wait lock
   std::atomic<std::thread::id> id_{};
+  int32_t kernelId_ = 0;  // the thread's own id for scheduling; set before Start returns
   std::mutex joinMutex_;
 };

@@ -82,15 +82,18 @@ void TControl::ODASelect(DRAWITEMSTRUCT& d) {
 LRESULT TControl::DefWindowProc(UINT msg, WPARAM w, LPARAM l) {
   switch (msg) {
     case WM_SETFONT:
-      font_ = reinterpret_cast<HFONT>(w);
-      ApplyHFont(GetWidget(), font_);
-      if (l) Invalidate(true);
+      SetWindowFont(reinterpret_cast<HFONT>(w), LOWORD(uintptr_t(l)) != 0);
       return 0;
     case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(font_);
+      return reinterpret_cast<LRESULT>(GetWindowFont());
     default:
       return TWindow::DefWindowProc(msg, w, l);
   }
+}
+
+void TControl::SetWindowFont(HFONT font, bool redraw) {
+  TWindow::SetWindowFont(font, redraw);
+  ApplyHFont(GetWidget(), font);
 }
 
 void TControl::Notify(UINT code) {

@@ -46,10 +46,9 @@ class TControl : public TWindow {
   virtual void ODAFocus(DRAWITEMSTRUCT& drawInfo);   // by default draws the whole item
   virtual void ODASelect(DRAWITEMSTRUCT& drawInfo);  // by default draws the whole item
 
-  // WM_SETFONT and WM_GETFONT (the font stays the caller's; null: the system font). A native
-  // widget shows its text in that font, a self-painting control selects it itself.
-  void SetWindowFont(HFONT font, bool redraw) { SendMessage(WM_SETFONT, WPARAM(font), redraw); }
-  HFONT GetWindowFont() { return HFONT(SendMessage(WM_GETFONT)); }
+  // Kept by the window (WM_SETFONT comes here too); the native widget shows its text in it, a
+  // self-painting control selects it itself. The font stays the caller's; null: the system font.
+  void SetWindowFont(HFONT font, bool redraw = true) override;
 
   LRESULT DefWindowProc(UINT msg, WPARAM w, LPARAM l) override;
 
@@ -59,9 +58,6 @@ class TControl : public TWindow {
   // Draws the item now into the back buffer through the owner (WM_DRAWITEM to the parent when it
   // has a handler, else DrawItem) and shows it.
   void OwnerDraw(UINT action, UINT type, UINT state);
-
- protected:
-  HFONT font_ = nullptr;
 };
 
 // Layer internals: the font a widget shows its text in (false for a stale font handle).

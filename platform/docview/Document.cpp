@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/docview/DocManager.h"
 #include "platform/docview/View.h"
 
 TDocument::~TDocument() {
@@ -12,6 +13,16 @@ bool TDocument::Open(int mode, const char* path) {
   (void)mode;
   if (path) SetDocPath(path);
   return true;
+}
+
+bool TDocument::CanClose() {
+  return !IsDirty() || !manager_ || manager_->FlushDoc(*this);
+}
+
+void TDocument::SetTitle(const char* title) {
+  title_ = title ? title : "";
+  for (TView* v : std::vector<TView*>(views_))
+    if (IsAttached(v)) v->SetDocTitle(title_.c_str(), 0);
 }
 
 bool TDocument::Commit(bool force) {

@@ -93,3 +93,11 @@ LRESULT TDecoratedFrame::DefWindowProc(UINT msg, WPARAM w, LPARAM l) {
       return TFrameWindow::DefWindowProc(msg, w, l);
   }
 }
+
+TWindow* TDecoratedFrame::GetCommandTarget() {
+  TWindow* focus = GetWindowPtr(GetFocus());
+  TWindow* client = GetClientWindow();
+  if (focus && client && focus->IsChildOf(client)) return focus;
+  if (client && client->HWindow) return client;
+  return TFrameWindow::GetCommandTarget();
+}

@@ -26,6 +26,9 @@ class TDecoratedFrame : public TFrameWindow {
   void EvMenuSelect(UINT item, UINT flags, HMENU menu);
   void EvEnterIdle(UINT source, HWND window);
   void PlaceDecorations();  // layer internals: puts the decorations' widgets in place
+  // Commands start at the focus window inside the client, else at the client (the page view), as
+  // the multi-document frame starts at its active page window's view.
+  TWindow* GetCommandTarget() override;
 
  protected:
   void SetupWindow() override;

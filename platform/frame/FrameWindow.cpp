@@ -234,6 +234,11 @@ void ConnectFrameMenu(TFrameWindow& frame, QMenu* menu, HMENU popup, bool topLev
 
 // TFrameWindow
 
+namespace {
+constexpr uint32_t kClientDrops = WS_POPUP | WS_CAPTION | WS_BORDER | WS_DLGFRAME | WS_THICKFRAME |
+                                  WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+}  // namespace
+
 DEFINE_RESPONSE_TABLE1(TFrameWindow, TWindow)
 EV_COMMAND(CM_EXIT, CmExit), END_RESPONSE_TABLE;
 
@@ -259,7 +264,12 @@ TWindow* TFrameWindow::SetClientWindow(TWindow* client) {
   TWindow* old = client_;
   if (old == client) return old;
   client_ = client;
-  if (client && client->GetParent() != this) client->SetParent(this);
+  if (client) {
+    // the client fills the frame: a child without a border or caption of its own, so that what
+    // it lays out in its client area starts at its own corner
+    client->SetStyle((client->GetStyle() & ~kClientDrops) | WS_CHILD);
+    if (client->GetParent() != this) client->SetParent(this);
+  }
   if (HWindow && client && !client->HWindow) client->Create();
   if (HWindow) PlaceClient(client ? client->GetWidget() : nullptr);
   return old;

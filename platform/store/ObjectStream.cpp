@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -183,16 +184,27 @@ ifpstream::ifpstream(const std::string& path) {
     nothingThere_ = errno == ENOENT || errno == ENOTDIR;
   } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     bytes.clear();
+  } else if (uint64_t(st.st_size) > MaxFileBytes) {
+    tooLarge_ = true;
   } else {
-    bytes.reserve(size_t(st.st_size));
-    uint8_t buf[65536];
-    for (;;) {
-      ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      bytes.insert(bytes.end(), buf, buf + n);
+    try {
+      bytes.reserve(size_t(st.st_size));
+      uint8_t buf[65536];
+      for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        if (bytes.size() + size_t(n) > MaxFileBytes) {  // grown since it was looked at
+          tooLarge_ = true;
+          break;
+        }
+        bytes.insert(bytes.end(), buf, buf + n);
+      }
+    } catch (const std::bad_alloc&) {
+      bytes = {};
     }
-    nothingThere_ = bytes.empty();
+    if (tooLarge_) bytes = {};
+    nothingThere_ = bytes.empty() && !tooLarge_ && st.st_size == 0;
   }
   if (fd >= 0) ::close(fd);
   Attach(std::move(bytes));

@@ -89,15 +89,21 @@ class ipstream : public pstream {
   uint32_t objects_ = 0;
 };
 
-// Reads a whole regular file. A file that cannot be read leaves the stream failed from the start.
+// Reads a whole regular file. A file that cannot be read leaves the stream failed from the start:
+// so does one larger than MaxFileBytes (far above any real page: 10,000 controls take under 1 MB),
+// refused before anything is read, and one whose bytes cannot all be held in memory.
 class ifpstream : public ipstream {
  public:
+  static constexpr size_t MaxFileBytes = size_t(64) << 20;
+
   explicit ifpstream(const std::string& path);
   // True when there was nothing to read: no such file, or an empty one.
   bool NothingThere() const { return nothingThere_; }
+  bool TooLarge() const { return tooLarge_; }  // beyond MaxFileBytes
 
  private:
   bool nothingThere_ = false;
+  bool tooLarge_ = false;
 };
 
 // Writes a stream into memory, starting with the stream header.

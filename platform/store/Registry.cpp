@@ -12,7 +12,7 @@
 
 namespace {
 
-using regfile::LoadCurrent;
+using regfile::Current;
 using regfile::Modify;
 using regtree::Child;
 using regtree::ChildOrNew;
@@ -20,7 +20,9 @@ using regtree::FindValue;
 using regtree::SameName;
 using regtree::SetValue;
 
-std::mutex g_mutex;  // handles, the last error and every file operation of this process
+// Handles, the last error and every file operation of this process; held by a batch from its begin
+// to its end, so the thread that opened it re-enters.
+std::recursive_mutex g_mutex;
 
 struct THandle {
   std::vector<std::string> path;
@@ -46,7 +48,8 @@ LSTATUS Resolve(HKEY key, THandle& out) {
   return ERROR_SUCCESS;
 }
 
-// "a\b\" -> {a, b}; a trailing separator is allowed, other empty names and line breaks are not.
+// "a\b\" -> {a, b}; a trailing separator is allowed, other empty names, names longer than a key name
+// may be and line breaks are not.
 bool SplitPath(const char* subKey, std::vector<std::string>& parts) {
   if (!subKey) return true;
   std::string s = subKey;
@@ -55,7 +58,7 @@ bool SplitPath(const char* subKey, std::vector<std::string>& parts) {
   while (start < s.size()) {
     size_t cut = s.find('\\', start);
     if (cut == std::string::npos) cut = s.size();
-    if (cut == start) return false;
+    if (cut == start || cut - start > kRegMaxKeyName) return false;
     parts.push_back(s.substr(start, cut - start));
     start = cut + 1;
   }
@@ -81,9 +84,9 @@ LSTATUS WithKey(HKEY hkey, REGSAM needs, Fn fn) {
   THandle h;
   if (LSTATUS rc = Resolve(hkey, h)) return rc;
   if ((h.access & needs) != needs) return ERROR_ACCESS_DENIED;
-  TRegKeyNode root;
-  if (LSTATUS rc = LoadCurrent(root)) return rc;
-  TRegKeyNode* key = Find(root, h.path);
+  TRegKeyNode* root = nullptr;
+  if (LSTATUS rc = Current(root)) return rc;
+  TRegKeyNode* key = Find(*root, h.path);
   if (!key) return ERROR_KEY_DELETED;
   return fn(*key);
 }
@@ -111,23 +114,23 @@ std::string RegistryFilePath() {
 }
 
 std::string RegistryLastError() {
-  std::lock_guard<std::mutex> l(g_mutex);
+  std::lock_guard<std::recursive_mutex> l(g_mutex);
   return regfile::LastError();
 }
 
 LSTATUS RegOpenKeyEx(HKEY root, const char* subKey, DWORD, REGSAM access, HKEY* result) {
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
-  std::lock_guard<std::mutex> l(g_mutex);
+  std::lock_guard<std::recursive_mutex> l(g_mutex);
   THandle h;
   if (LSTATUS rc = Resolve(root, h)) return rc;
   std::vector<std::string> parts;
   if (!SplitPath(subKey, parts)) return ERROR_INVALID_PARAMETER;
-  TRegKeyNode tree;
-  if (LSTATUS rc = LoadCurrent(tree)) return rc;
-  if (!Find(tree, h.path)) return ERROR_KEY_DELETED;
+  TRegKeyNode* tree = nullptr;
+  if (LSTATUS rc = Current(tree)) return rc;
+  if (!Find(*tree, h.path)) return ERROR_KEY_DELETED;
   h.path.insert(h.path.end(), parts.begin(), parts.end());
-  if (!Find(tree, h.path)) return ERROR_FILE_NOT_FOUND;
+  if (!Find(*tree, h.path)) return ERROR_FILE_NOT_FOUND;
   *result = NewHandle(std::move(h.path), access);
   return ERROR_SUCCESS;
 }
@@ -136,7 +139,7 @@ LSTATUS RegCreateKeyEx(HKEY root, const char* subKey, DWORD, const char*, DWORD,
                        HKEY* result, DWORD* disposition) {
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
-  std::lock_guard<std::mutex> l(g_mutex);
+  std::lock_guard<std::recursive_mutex> l(g_mutex);
   THandle h;
   if (LSTATUS rc = Resolve(root, h)) return rc;
   if (!(h.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
@@ -145,10 +148,11 @@ LSTATUS RegCreateKeyEx(HKEY root, const char* subKey, DWORD, const char*, DWORD,
   std::vector<std::string> path = h.path;
   path.insert(path.end(), parts.begin(), parts.end());
   DWORD how = REG_OPENED_EXISTING_KEY;
-  TRegKeyNode tree;
-  LSTATUS rc = LoadCurrent(tree);
-  if (rc == ERROR_SUCCESS && !Find(tree, h.path)) rc = ERROR_KEY_DELETED;
-  if (rc == ERROR_SUCCESS && !Find(tree, path)) {
+  if (path.size() > kRegMaxDepth) return ERROR_INVALID_PARAMETER;
+  TRegKeyNode* tree = nullptr;
+  LSTATUS rc = Current(tree);
+  if (rc == ERROR_SUCCESS && !Find(*tree, h.path)) rc = ERROR_KEY_DELETED;
+  if (rc == ERROR_SUCCESS && !Find(*tree, path)) {
     rc = Modify([&](TRegKeyNode& fresh, bool& changed) -> LSTATUS {
       TRegKeyNode* key = Find(fresh, h.path);
       if (!key) return ERROR_KEY_DELETED;
@@ -168,13 +172,13 @@ LSTATUS RegCreateKeyEx(HKEY root, const char* subKey, DWORD, const char*, DWORD,
 
 LSTATUS RegCloseKey(HKEY key) {
   if (IsPredefined(key)) return ERROR_SUCCESS;
-  std::lock_guard<std::mutex> l(g_mutex);
+  std::lock_guard<std::recursive_mutex> l(g_mutex);
   return g_handles.erase(reinterpret_cast<uintptr_t>(key)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
 LSTATUS RegQueryValueEx(HKEY hkey, const char* valueName, DWORD*, DWORD* type, BYTE* data, DWORD* dataSize) {
   if (data && !dataSize) return ERROR_INVALID_PARAMETER;
-  std::lock_guard<std::mutex> l(g_mutex);
+  std::lock_guard<std::recursive_mutex> l(g_mutex);
   return WithKey(hkey, KEY_QUERY_VALUE, [&](TRegKeyNode& key) -> LSTATUS {
     const TRegValue* v = FindValue(key, valueName ? valueName : "");
     if (!v) return ERROR_FILE_NOT_FOUND;
@@ -202,7 +206,7 @@ LSTATUS RegSetValueEx(HKEY hkey, const char* valueName, DWORD, DWORD type, const
   } else if (type != REG_DWORD || bytes.size() != 4) {
     return ERROR_INVALID_PARAMETER;
   }
-  std::lock_guard<std::mutex> l(g_mutex);
+  std::lock_guard<std::recursive_mutex> l(g_mutex);
   return ModifyKey(hkey, KEY_SET_VALUE, [&](TRegKeyNode&, TRegKeyNode& key, bool& changed) -> LSTATUS {
     const TRegValue* v = FindValue(key, name);
     changed = !v || v->type != type || v->data != bytes;
@@ -213,7 +217,7 @@ LSTATUS RegSetValueEx(HKEY hkey, const char* valueName, DWORD, DWORD type, const
 
 LSTATUS RegDeleteValue(HKEY hkey, const char* valueName) {
   std::string name = valueName ? valueName : "";
-  std::lock_guard<std::mutex> l(g_mutex);
+  std::lock_guard<std::recursive_mutex> l(g_mutex);
   return ModifyKey(hkey, KEY_SET_VALUE, [&](TRegKeyNode&, TRegKeyNode& key, bool& changed) -> LSTATUS {
     for (auto it = key.values.begin(); it != key.values.end(); ++it) {
       if (SameName(it->name, name)) {
@@ -230,7 +234,7 @@ LSTATUS RegDeleteKey(HKEY hkey, const char* subKey) {
   if (!subKey) return ERROR_INVALID_PARAMETER;
   std::vector<std::string> parts;
   if (!SplitPath(subKey, parts)) return ERROR_INVALID_PARAMETER;
-  std::lock_guard<std::mutex> l(g_mutex);
+  std::lock_guard<std::recursive_mutex> l(g_mutex);
   THandle h;
   if (LSTATUS rc = Resolve(hkey, h)) return rc;
   std::vector<std::string> path = h.path;
@@ -250,7 +254,7 @@ LSTATUS RegDeleteKey(HKEY hkey, const char* subKey) {
 LSTATUS RegEnumKeyEx(HKEY hkey, DWORD index, char* name, DWORD* nameSize, DWORD*, char* className,
                      DWORD* classSize, void*) {
   if (!name || !nameSize) return ERROR_INVALID_PARAMETER;
-  std::lock_guard<std::mutex> l(g_mutex);
+  std::lock_guard<std::recursive_mutex> l(g_mutex);
   return WithKey(hkey, KEY_ENUMERATE_SUB_KEYS, [&](TRegKeyNode& key) -> LSTATUS {
     if (index >= key.subKeys.size()) return ERROR_NO_MORE_ITEMS;
     auto it = key.subKeys.begin();
@@ -268,7 +272,7 @@ LSTATUS RegEnumKeyEx(HKEY hkey, DWORD index, char* name, DWORD* nameSize, DWORD*
 LSTATUS RegQueryInfoKey(HKEY hkey, char* className, DWORD* classSize, DWORD*, DWORD* subKeys,
                         DWORD* maxSubKeyLen, DWORD* maxClassLen, DWORD* values, DWORD* maxValueNameLen,
                         DWORD* maxValueLen, DWORD* securityDescriptor, void*) {
-  std::lock_guard<std::mutex> l(g_mutex);
+  std::lock_guard<std::recursive_mutex> l(g_mutex);
   return WithKey(hkey, KEY_QUERY_VALUE, [&](TRegKeyNode& key) -> LSTATUS {
     DWORD longestKey = 0, longestName = 0, longestData = 0;
     for (const auto& [n, sub] : key.subKeys) longestKey = std::max(longestKey, DWORD(sub->name.size()));
@@ -287,4 +291,24 @@ LSTATUS RegQueryInfoKey(HKEY hkey, char* className, DWORD* classSize, DWORD*, DW
     if (securityDescriptor) *securityDescriptor = 0;
     return ERROR_SUCCESS;
   });
+}
+
+TRegistryBatch::TRegistryBatch() {
+  g_mutex.lock();
+  regfile::BeginBatch();
+}
+
+TRegistryBatch::~TRegistryBatch() {
+  if (open_) End(false);
+}
+
+LSTATUS TRegistryBatch::Commit() {
+  return open_ ? End(true) : ERROR_INVALID_PARAMETER;
+}
+
+LSTATUS TRegistryBatch::End(bool commit) {
+  LSTATUS rc = regfile::EndBatch(commit);
+  open_ = false;
+  g_mutex.unlock();
+  return rc;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The registry: a typed, hierarchical store kept in one REGEDIT4-format text file
 // ($TAVREL_REGISTRY, else $XDG_CONFIG_HOME/tavrel/registry.reg, else ~/.config/tavrel/registry.reg).
-// Keys are case-insensitive and case-preserving; values are REG_SZ or REG_DWORD. Every change
-// replaces the file atomically under a file lock; every open reads what another process wrote.
+// Keys are case-insensitive and case-preserving; values are REG_SZ or REG_DWORD; keys nest at most
+// 512 levels, a key name has at most 255 characters. Every change (or batch of changes) replaces
+// the file atomically under a file lock, through a symbolic link in its place; a read-only file is
+// never written. Every call sees what another process wrote (the parsed file is kept while its
+// identity, size and modification time are unchanged).
 #include <cstdint>
 #include <string>
 
@@ -64,6 +67,23 @@ LSTATUS RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* 
 LSTATUS RegQueryInfoKey(HKEY key, char* className, DWORD* classSize, DWORD* reserved, DWORD* subKeys,
                         DWORD* maxSubKeyLen, DWORD* maxClassLen, DWORD* values, DWORD* maxValueNameLen,
                         DWORD* maxValueLen, DWORD* securityDescriptor, void* lastWrite);
+
+// Changes this thread makes while a batch is open reach the file in one replacement at Commit: all
+// of them, or none when the commit fails (RegistryLastError says why). The file lock is held and
+// other threads' registry calls wait from the batch's construction to its end; a batch ended without
+// a commit drops its changes. Open and end it on the same thread.
+class TRegistryBatch {
+ public:
+  TRegistryBatch();
+  ~TRegistryBatch();
+  TRegistryBatch(const TRegistryBatch&) = delete;
+  TRegistryBatch& operator=(const TRegistryBatch&) = delete;
+  LSTATUS Commit();  // once; later calls fail with ERROR_INVALID_PARAMETER
+
+ private:
+  LSTATUS End(bool commit);
+  bool open_ = true;
+};
 
 // The path of the file behind HKEY_LOCAL_MACHINE, as the environment gives it now.
 std::string RegistryFilePath();

@@ -109,12 +109,34 @@ void AppendValue(std::string& out, const TRegValue& v) {
   out += '\n';
 }
 
-void AppendKey(std::string& out, const TRegKeyNode& key, const std::string& path, bool isRoot) {
-  if (!isRoot || !key.values.empty()) {
-    out += "\n[" + path + "]\n";
-    for (const TRegValue& v : key.values) AppendValue(out, v);
+void AppendKeyLine(std::string& out, const TRegKeyNode& key, const std::string& path) {
+  out += "\n[" + path + "]\n";
+  for (const TRegValue& v : key.values) AppendValue(out, v);
+}
+
+// Depth first in name order, with a stack of its own: a key, then its sub-keys.
+void AppendTree(std::string& out, const TRegKeyNode& root) {
+  using TIter = decltype(root.subKeys.begin());
+  struct TLevel {
+    TIter next, end;
+    size_t pathSize;  // of the parent's path
+  };
+  std::string path = kRootName;
+  if (!root.values.empty()) AppendKeyLine(out, root, path);
+  std::vector<TLevel> stack{{root.subKeys.begin(), root.subKeys.end(), path.size()}};
+  while (!stack.empty()) {
+    TLevel& level = stack.back();
+    if (level.next == level.end) {
+      stack.pop_back();
+      continue;
+    }
+    const TRegKeyNode& key = *(level.next++)->second;
+    path.resize(level.pathSize);
+    path += '\\';
+    path += key.name;
+    AppendKeyLine(out, key, path);
+    if (!key.subKeys.empty()) stack.push_back({key.subKeys.begin(), key.subKeys.end(), path.size()});
   }
-  for (const auto& [name, sub] : key.subKeys) AppendKey(out, *sub, path + "\\" + sub->name, false);
 }
 
 class TParser {
@@ -127,6 +149,9 @@ class TParser {
     while (NextLine()) {
       if (first) {
         first = false;
+        if (line_.starts_with("\xEF\xBB\xBF")) line_.erase(0, 3);  // a UTF-8 byte-order mark
+        if (line_.starts_with("\xFF\xFE") || line_.starts_with("\xFE\xFF"))
+          return Fail(error, "UTF-16 text; the file must be REGEDIT4 text in UTF-8");
         if (line_ != "REGEDIT4") return Fail(error, "the first line is not REGEDIT4");
         continue;
       }
@@ -166,10 +191,13 @@ class TParser {
     size_t cut = path.find('\\');
     if (!SameName(path.substr(0, cut), kRootName)) return "a key outside HKEY_LOCAL_MACHINE";
     TRegKeyNode* key = &root_;
+    size_t depth = 0;
     while (cut != std::string::npos) {
       size_t next = path.find('\\', cut + 1);
       std::string part = path.substr(cut + 1, next == std::string::npos ? std::string::npos : next - cut - 1);
       if (part.empty()) return "an empty key name";
+      if (part.size() > kRegMaxKeyName) return "a key name longer than 255 characters";
+      if (++depth > kRegMaxDepth) return "a key nested deeper than 512 levels";
       key = &ChildOrNew(*key, part);
       cut = next;
     }
@@ -280,12 +308,27 @@ bool TRegNameLess::operator()(const std::string& a, const std::string& b) const 
   return a.size() < b.size();
 }
 
+TRegKeyNode::~TRegKeyNode() {
+  // Children are taken out before they go, so no destructor below this one has any left.
+  std::vector<std::unique_ptr<TRegKeyNode>> pending;
+  auto takeChildren = [&pending](TRegKeyNode& node) {
+    for (auto& [name, child] : node.subKeys) pending.push_back(std::move(child));
+    node.subKeys.clear();
+  };
+  takeChildren(*this);
+  while (!pending.empty()) {
+    std::unique_ptr<TRegKeyNode> node = std::move(pending.back());
+    pending.pop_back();
+    takeChildren(*node);
+  }
+}
+
 bool ParseRegistryText(const std::string& text, TRegKeyNode& root, std::string* error) {
   return TParser(text, root).Run(error);
 }
 
 std::string FormatRegistryText(const TRegKeyNode& root) {
   std::string out = "REGEDIT4\n";
-  AppendKey(out, root, kRootName, true);
+  AppendTree(out, root);
   return out;
 }

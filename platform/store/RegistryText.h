@@ -20,14 +20,23 @@ struct TRegValue {
   std::string data;  // REG_SZ: the text's bytes, no NUL; REG_DWORD: 4 bytes, little-endian
 };
 struct TRegKeyNode {
+  TRegKeyNode() = default;
+  TRegKeyNode(TRegKeyNode&&) = default;
+  TRegKeyNode& operator=(TRegKeyNode&&) = default;
+  ~TRegKeyNode();  // without recursion, however deep the tree
+
   std::string name;               // as first created
   std::vector<TRegValue> values;  // in creation order
   std::map<std::string, std::unique_ptr<TRegKeyNode>, TRegNameLess> subKeys;
 };
-// Parses a whole file into the tree below HKEY_LOCAL_MACHINE (root). An empty text is an empty store.
-// On failure returns false with "line N: what" in *error.
+// The bounds of a key path, as on Windows: levels below HKEY_LOCAL_MACHINE, and bytes of one key name.
+constexpr size_t kRegMaxDepth = 512;
+constexpr size_t kRegMaxKeyName = 255;
+// Parses a whole file into the tree below HKEY_LOCAL_MACHINE (root). An empty text is an empty store;
+// a UTF-8 byte-order mark before "REGEDIT4" is skipped. On failure (keys beyond the bounds above
+// too) returns false with "line N: what" in *error.
 bool ParseRegistryText(const std::string& text, TRegKeyNode& root, std::string* error);
-std::string FormatRegistryText(const TRegKeyNode& root);
+std::string FormatRegistryText(const TRegKeyNode& root);  // without recursion
 
 // Tree operations shared by the parser and the calls. Names compare as bytes with ASCII letters folded.
 namespace regtree {

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <chrono>
 
+#include "platform/docview/DocManager.h"
 #include "platform/window/WindowImpl.h"
 
 namespace {
@@ -82,6 +83,7 @@ TApplication::TApplication(const char* name) : name_(name ? name : "") {
 }
 
 TApplication::~TApplication() {
+  TMutex::Lock lock(g_loopMutex);
   TWindow* w = mainWindow_;
   mainWindow_ = nullptr;
   delete w;
@@ -110,6 +112,10 @@ const std::vector<std::string>& TApplication::GetArgs() const {
 
 bool TApplication::CanClose() {
   return !mainWindow_ || mainWindow_->CanClose();
+}
+
+bool TApplication::Find(TEventInfo& info) {
+  return docManager_ && docManager_->Find(info);
 }
 
 // The target window's PreProcessMsg, then its parents' (a parent that goes meanwhile ends the walk).
@@ -144,12 +150,18 @@ int TApplication::MessageLoop() {
   return code;
 }
 
+// Start and end run under the message-loop lock, so that no other thread runs a pass while the
+// windows and their buffers are made or freed.
 int TApplication::Run() {
-  InitApplication();
-  InitInstance();
+  {
+    TMutex::Lock lock(g_loopMutex);
+    InitApplication();
+    InitInstance();
+  }
   RethrowPending();
   int status = MessageLoop();
   RethrowPending();
+  TMutex::Lock lock(g_loopMutex);
   return TermInstance(status);
 }
 

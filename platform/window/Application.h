@@ -7,7 +7,9 @@
 //
 // The message-loop lock: the user-interface thread holds one recursive mutex while it delivers any
 // message or Qt event, so a modal dialog opened from a handler keeps holding it. Other threads take
-// it with WaitForAny, together with their stop events.
+// it with WaitForAny, together with their stop events. InitApplication and InitInstance,
+// TermInstance and the destructor (the main window and its children deleted) hold it too; a
+// derived application that frees windows in its own destructor takes it there (GetMutex).
 #include <exception>
 #include <functional>
 #include <string>
@@ -31,6 +33,8 @@ class TXOwl : public TXBase {
   using TXBase::TXBase;
 };
 
+class TDocManager;
+
 class TApplication : public TEventHandler {
  public:
   explicit TApplication(const char* name = nullptr);
@@ -52,6 +56,10 @@ class TApplication : public TEventHandler {
   TMutex* GetMutex();
   void EnableMultiThreading(bool) {}  // the lock is always on
   bool IsRunning() const { return running_; }
+  // The document manager (owned by the caller): its commands follow the application's own.
+  TDocManager* GetDocManager() const { return docManager_; }
+  void SetDocManager(TDocManager* manager) { docManager_ = manager; }
+  bool Find(TEventInfo& info) override;
 
   int nCmdShow = SW_SHOWNORMAL;  // how InitInstance shows the main window
   // The program's arguments (SetProgramArguments), the program name first.
@@ -67,6 +75,7 @@ class TApplication : public TEventHandler {
  private:
   std::string name_;
   TWindow* mainWindow_ = nullptr;
+  TDocManager* docManager_ = nullptr;
   bool running_ = false;
 };
 

@@ -16,6 +16,22 @@ COLORREF GetSysColor(int index) {
 }
 
 int GetSystemMetrics(int index) {
+  switch (index) {
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+      return 1;
+    case SM_CXEDGE:
+    case SM_CYEDGE:
+      return 2;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+      return 3;
+    case SM_CXFRAME:
+    case SM_CYFRAME:
+      return 4;
+    default:
+      break;
+  }
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return 0;
   if (index == SM_CXSCREEN) return screen->geometry().width();

@@ -36,6 +36,15 @@ COLORREF GetSysColor(int index);
 
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CXBORDER = 5;
+constexpr int SM_CYBORDER = 6;
+constexpr int SM_CXDLGFRAME = 7;
+constexpr int SM_CYDLGFRAME = 8;
+constexpr int SM_CXFRAME = 32;
+constexpr int SM_CYFRAME = 33;
+constexpr int SM_CXEDGE = 45;
+constexpr int SM_CYEDGE = 46;
 constexpr int SM_CYCAPTION = 4;  // 19, the classic caption
-// The primary screen's size in pixels (0 for other indexes).
+// The primary screen's size in pixels; the border metrics with the classic Windows values (a
+// thin border 1, a dialog frame 3, a sizing frame 4, a 3-D edge 2); the caption 19; 0 for other indexes.
 int GetSystemMetrics(int index);

@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -31,6 +32,15 @@ HWND RegisterHandle(TWindow* w) {
 void UnregisterHandle(HWND h) {
   std::lock_guard<std::mutex> l(g_handleMutex);
   g_handles.erase(reinterpret_cast<uintptr_t>(h));
+}
+
+// A member that touches the widget, called on another thread, passes its work to the
+// user-interface thread, where it runs on the window if that still exists (true: passed on).
+// Without a handle there is no widget, and the member runs where it was called.
+bool PassedToUi(HWND h, std::function<void(TWindow&)> work) {
+  if (!h || MessageQueue::IsUiThread()) return false;
+  MessageQueue::PostCall(h, std::move(work));
+  return true;
 }
 
 QColor ToQColor(COLORREF c) {
@@ -112,12 +122,13 @@ TWindow::~TWindow() {
 
 void TWindow::SetParent(TWindow* parent) {
   if (parent_ == parent) return;
-  if (parent_) {
-    auto& v = parent_->children_;
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());
-  }
+  if (parent_) parent_->RemoveChild(this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+}
+
+void TWindow::RemoveChild(TWindow* child) {
+  children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
 }
 
 TWindow* TWindow::ChildWithId(int id) const {
@@ -182,6 +193,7 @@ void TWindow::CreateChildren() {
 }
 
 void TWindow::Destroy(int retVal) {
+  if (PassedToUi(HWindow, [retVal](TWindow& w) { w.Destroy(retVal); })) return;
   if (!HWindow || d_->destroying) return;
   d_->destroying = true;
   WindowProc(WM_DESTROY, 0, 0);
@@ -215,6 +227,7 @@ bool TWindow::CanClose() {
 }
 
 void TWindow::CloseWindow(int retVal) {
+  if (PassedToUi(HWindow, [retVal](TWindow& w) { w.CloseWindow(retVal); })) return;
   TApplication* app = GetApplicationObject();
   bool ok = (app && app->GetMainWindow() == this) ? app->CanClose() : CanClose();
   if (ok) Destroy(retVal);
@@ -225,11 +238,14 @@ void TWindow::EvClose() {
 }
 
 void TWindow::SetCaption(const char* title) {
-  title_ = title ? title : "";
+  std::string text = title ? title : "";
+  if (PassedToUi(HWindow, [text](TWindow& w) { w.SetCaption(text.c_str()); })) return;
+  title_ = std::move(text);
   if (d_->widget) d_->widget->setWindowTitle(FromBytes(title_));
 }
 
 void TWindow::SetStyle(uint32_t style) {
+  if (PassedToUi(HWindow, [style](TWindow& w) { w.SetStyle(style); })) return;
   Attr.Style = style;
   ApplyStyle();
 }
@@ -256,6 +272,7 @@ void TWindow::ApplyStyle() {
 }
 
 bool TWindow::Show(int cmdShow) {
+  if (PassedToUi(HWindow, [cmdShow](TWindow& w) { w.Show(cmdShow); })) return false;
   QWidget* w = d_->widget;
   if (!w) return false;
   bool was = w->isVisible();
@@ -287,16 +304,18 @@ bool TWindow::Show(int cmdShow) {
 }
 
 bool TWindow::IsWindowVisible() const {
+  if (!MessageQueue::IsUiThread()) return HWindow && (Attr.Style & WS_VISIBLE);
   return d_->widget && d_->widget->isVisible();
 }
 bool TWindow::IsIconic() const {
-  return d_->widget && d_->widget->isMinimized();
+  return MessageQueue::IsUiThread() && d_->widget && d_->widget->isMinimized();
 }
 bool TWindow::IsZoomed() const {
-  return d_->widget && d_->widget->isMaximized();
+  return MessageQueue::IsUiThread() && d_->widget && d_->widget->isMaximized();
 }
 
 void TWindow::MoveWindow(int x, int y, int w, int h, bool repaint) {
+  if (PassedToUi(HWindow, [=](TWindow& win) { win.MoveWindow(x, y, w, h, repaint); })) return;
   Attr.X = x, Attr.Y = y, Attr.W = w, Attr.H = h;
   if (QWidget* wd = d_->widget) {
     wd->setGeometry(x, y, std::max(w, 0), std::max(h, 0));
@@ -305,30 +324,32 @@ void TWindow::MoveWindow(int x, int y, int w, int h, bool repaint) {
 }
 
 TRect TWindow::GetClientRect() const {
+  if (!MessageQueue::IsUiThread()) return HWindow ? TRect(0, 0, d_->clientW, d_->clientH) : TRect();
   if (!d_->widget) return TRect();
   return TRect(0, 0, d_->widget->width(), d_->widget->height());
 }
 
 TRect TWindow::GetWindowRect() const {
   QWidget* w = d_->widget;
-  if (!w) return TRect();
+  if (!w || !MessageQueue::IsUiThread()) return TRect();
   QPoint p = w->mapToGlobal(QPoint(0, 0));
   return TRect(p.x(), p.y(), p.x() + w->width(), p.y() + w->height());
 }
 
 TPoint TWindow::ClientToScreen(const TPoint& p) const {
-  if (!d_->widget) return p;
+  if (!d_->widget || !MessageQueue::IsUiThread()) return p;
   QPoint q = d_->widget->mapToGlobal(QPoint(p.x, p.y));
   return TPoint(q.x(), q.y());
 }
 
 TPoint TWindow::ScreenToClient(const TPoint& p) const {
-  if (!d_->widget) return p;
+  if (!d_->widget || !MessageQueue::IsUiThread()) return p;
   QPoint q = d_->widget->mapFromGlobal(QPoint(p.x, p.y));
   return TPoint(q.x(), q.y());
 }
 
 void TWindow::EnableWindow(bool enable) {
+  if (PassedToUi(HWindow, [enable](TWindow& w) { w.EnableWindow(enable); })) return;
   if (enable)
     Attr.Style &= ~WS_DISABLED;
   else
@@ -341,6 +362,7 @@ bool TWindow::IsWindowEnabled() const {
 }
 
 void TWindow::SetFocus() {
+  if (PassedToUi(HWindow, [](TWindow& w) { w.SetFocus(); })) return;
   if (QWidget* w = d_->widget) {
     if (w->focusPolicy() == Qt::NoFocus) w->setFocusPolicy(Qt::StrongFocus);
     w->setFocus(Qt::OtherFocusReason);
@@ -348,6 +370,7 @@ void TWindow::SetFocus() {
 }
 
 void TWindow::BringWindowToTop() {
+  if (PassedToUi(HWindow, [](TWindow& w) { w.BringWindowToTop(); })) return;
   if (QWidget* w = d_->widget) {
     w->raise();
     if (w->isWindow()) w->activateWindow();
@@ -357,10 +380,18 @@ void TWindow::BringWindowToTop() {
 // Painting
 
 void TWindow::Invalidate(bool erase) {
+  if (HWindow && !MessageQueue::IsUiThread()) {
+    ::InvalidateRect(HWindow, nullptr, erase);
+    return;
+  }
   InvalidateRect(GetClientRect(), erase);
 }
 
 void TWindow::InvalidateRect(const TRect& r, bool erase) {
+  if (HWindow && !MessageQueue::IsUiThread()) {
+    ::InvalidateRect(HWindow, &r, erase);
+    return;
+  }
   if (!d_->widget) return;
   TRect part = r.Normalized() & GetClientRect();
   if (part.IsEmpty()) return;
@@ -371,6 +402,7 @@ void TWindow::InvalidateRect(const TRect& r, bool erase) {
 
 // Paints the pending part into the back buffer now, then shows it (at once when Qt can).
 void TWindow::UpdateWindow() {
+  if (PassedToUi(HWindow, [](TWindow& w) { w.UpdateWindow(); })) return;
   if (!d_->widget || d_->update.IsEmpty()) return;
   PaintPending(*this, TRect());
   if (d_->widget) d_->widget->repaint();
@@ -490,6 +522,11 @@ LRESULT TWindow::DefWindowProc(UINT msg, WPARAM w, LPARAM l) {
     case WM_CLOSE:
       EvClose();
       return 0;
+    case WM_SETFONT:
+      SetWindowFont(reinterpret_cast<HFONT>(w), LOWORD(uintptr_t(l)) != 0);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(GetWindowFont());
     default:
       if (RunNativeHandling(HWindow, msg)) return 0;
       break;

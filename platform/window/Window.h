@@ -4,6 +4,14 @@
 // detected and never dereferenced, and numbers are never reused. The window's Qt widget is created
 // by Create and lives on the user-interface thread; a window that paints keeps a back buffer the
 // size of its client area, which device contexts draw into and the layer shows.
+//
+// Members that touch the widget run on the user-interface thread. Called on another thread, those
+// that change the window (caption, style, Show, MoveWindow, EnableWindow, SetFocus,
+// BringWindowToTop, invalidating, UpdateWindow, CloseWindow, Destroy, DragAcceptFiles) pass their
+// work to it, to run in order with the messages while the window exists (Show then answers false);
+// GetClientRect answers the size at the last resize, IsWindowVisible the style, and the other
+// questions (IsIconic, IsZoomed, screen places) answer as for a window without a widget. Create
+// and the timers are refused there.
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +19,7 @@
 #include "platform/base/Messages.h"
 #include "platform/base/ResponseTable.h"
 #include "platform/base/WinTypes.h"
+#include "platform/gdi/GdiTypes.h"
 
 class QWidget;
 class QImage;
@@ -98,7 +107,12 @@ class TWindow : public TEventHandler {
 
   // Tree
   TWindow* GetParent() const { return parent_; }
+  // Unlinks the window from its old parent (through that parent's RemoveChild) and links it to
+  // the new one.
   void SetParent(TWindow* parent);
+  // Called on the parent whenever a child leaves it: re-parented or deleted (then the child is
+  // part-destroyed: use the pointer as a key only). An override must call this one, which unlinks it.
+  virtual void RemoveChild(TWindow* child);
   const std::vector<TWindow*>& GetChildren() const { return children_; }
   TWindow* ChildWithId(int id) const;
   bool IsChildOf(const TWindow* ancestor) const;
@@ -151,6 +165,10 @@ class TWindow : public TEventHandler {
   void UpdateWindow();  // paints pending invalid parts now
   void SetBkgndColor(COLORREF color);
   COLORREF GetBkgndColor() const;
+  // The font the window's text is measured and drawn with; not owned. Null: the system font.
+  // (WindowFont.cpp)
+  virtual void SetWindowFont(HFONT font, bool redraw = true);
+  HFONT GetWindowFont() const;
   virtual void Paint(TDC& dc, bool erase, TRect& rect);
   // The back buffer to PNG (tests and looking at it); false without a buffer or on a write error.
   bool SaveBackBuffer(const char* pngPath) const;

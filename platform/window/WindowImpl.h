@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <string>
 
 #include "platform/window/Cursor.h"
@@ -21,6 +22,7 @@ struct TWindowData {
   int32_t clientW = 0, clientH = 0;  // kept on every resize, for contexts on other threads
   COLORREF bkgnd = 0x00FFFFFF;
   bool hasBkgnd = false;
+  HFONT font = nullptr;  // SetWindowFont; not owned
   bool acceptFiles = false;
   bool destroying = false;
   int cursorId = 0;  // the window's own cursor (SetCursor), 0 for the class cursor
@@ -106,10 +108,12 @@ void PaintPending(TWindow& w, const TRect& exposed);
 
 // The message queue (MessageQueue.cpp).
 namespace MessageQueue {
-enum class Kind { Post, Quit, Invalidate, Sent };
+enum class Kind { Post, Quit, Invalidate, Sent, Call };
 void Start();  // the user-interface thread's pump exists from here on
 bool Post(Kind kind, HWND hwnd, UINT msg, WPARAM w, LPARAM l, const RECT* rect = nullptr);
 LRESULT SendFromOtherThread(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
+// Runs work on the user-interface thread, in order with the messages, while hwnd is a window.
+bool PostCall(HWND hwnd, std::function<void(TWindow&)> work);
 void DropApplicationMessages();  // null-handle messages of an application object that ended
 bool QuitSeen(int* code);        // a quit message was taken since the last ResetQuit
 void ResetQuit();

@@ -299,12 +299,14 @@ bool DeliverInputMessage(MSG& msg) {
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
   if (!qApp || !MessageQueue::IsUiThread()) return 0;
   if (hwnd && !IsWindow(hwnd)) return 0;
-  if (!hwnd) id = g_nextTimerId++;
+  // A timer without a window named by its id again is re-armed, as Windows does; otherwise it
+  // gets a new id.
+  if (!hwnd && (id == 0 || !g_timers.count({nullptr, id}))) id = g_nextTimerId++;
   if (hwnd && id == 0) return 0;
   KillTimer(hwnd, id);
   if (ManualTimerStart(hwnd, id, elapseMs, proc)) return id;
   auto* t = new QTimer;
-  t->setTimerType(elapseMs < 20 ? Qt::PreciseTimer : Qt::CoarseTimer);
+  t->setTimerType(Qt::PreciseTimer);  // a Windows timer never fires early
   t->setInterval(int(std::max<UINT>(elapseMs, 10)));
   QObject::connect(t, &QTimer::timeout, [hwnd, id, proc] { FireWindowTimer(hwnd, id, proc); });
   g_timers[{hwnd, id}] = t;
@@ -346,6 +348,10 @@ int16_t GetAsyncKeyState(int vk) {
 }
 
 void TWindow::DragAcceptFiles(bool accept) {
+  if (HWindow && !MessageQueue::IsUiThread()) {
+    MessageQueue::PostCall(HWindow, [accept](TWindow& w) { w.DragAcceptFiles(accept); });
+    return;
+  }
   d_->acceptFiles = accept;
   if (accept)
     Attr.ExStyle |= WS_EX_ACCEPTFILES;

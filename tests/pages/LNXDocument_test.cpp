@@ -11,69 +11,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Events = std::vector<std::pair<int, LPARAM>>;
 
-// Builds page files byte by byte, in the current (32-bit) or the old (16-bit) form.
-struct PageBytes {
-  Bytes b;
-  bool old = false;
-  static PageBytes Current() {
-    PageBytes p;
-    p.Raw({':', 0x01, 0x01, 0x00, 0x00});
-    return p;
-  }
-  static PageBytes Old() {
-    PageBytes p;
-    p.old = true;
-    return p;
-  }
-  PageBytes& Raw(std::initializer_list<int> v) {
-    for (int x : v) b.push_back(uint8_t(x));
-    return *this;
-  }
-  PageBytes& Word(uint32_t v) {
-    Raw({int(v & 0xFF), int((v >> 8) & 0xFF)});
-    if (!old) Raw({int((v >> 16) & 0xFF), int(v >> 24)});
-    return *this;
-  }
-  PageBytes& Version(uint32_t v) { return old ? *this : Word(v); }
-  PageBytes& Text(const std::string& s) {
-    Word(uint32_t(s.size()));
-    b.insert(b.end(), s.begin(), s.end());
-    return *this;
-  }
-  PageBytes& Name(const std::string& s) {
-    if (old) {
-      Raw({int(s.size())});
-      b.insert(b.end(), s.begin(), s.end());
-      return *this;
-    }
-    return Text(s);
-  }
-  PageBytes& Base(int32_t type, TRect r, const std::string& description) {
-    return Version(4)
-        .Word(uint32_t(type))
-        .Word(r.left)
-        .Word(r.top)
-        .Word(r.right)
-        .Word(r.bottom)
-        .Text(description);
-  }
-  PageBytes& Settings(uint32_t classVersion = 4, const std::string& home = "<none>",
-                      const std::string& title = "") {
-    Raw({'['}).Name("QORPageLink").Version(classVersion).Base(0, TRect(10, 10, 120, 40), "");
-    Text(home);
-    for (int i = 0; i < 4; ++i) Text("<none>");
-    return Text(title).Raw({']'});
-  }
-  PageBytes& Control(int32_t value, const std::string& description, const std::string& name = "TestControl",
-                     int32_t storedType = ColorLink) {
-    Raw({0x02, '['})
-        .Name(name)
-        .Version(4)
-        .Base(storedType, TRect(value, value, value + 10, value + 10), description);
-    return Word(uint32_t(value)).Text("").Raw({']'});
-  }
-};
-
 struct Message {
   std::string text, caption;
 };

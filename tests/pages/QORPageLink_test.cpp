@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pages/PageClasses.h"
 #include "platform/window/MessageBox.h"
 #include "support/PageTestSupport.h"
 
@@ -15,6 +16,7 @@ struct Message {
 class QORPageLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    RegisterPageClasses();
     SetMessageBoxHook([this](const std::string& text, const std::string& caption, UINT type) {
       messages.push_back({text, caption, type});
       return 1;

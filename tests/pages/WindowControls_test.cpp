@@ -5,7 +5,9 @@
 #include <limits>
 #include <memory>
 
+#include "pages/QORImageLink.h"
 #include "pages/QORMultiStateButton.h"
+#include "pages/QORNumericEdit.h"
 #include "pages/QORPLButton.h"
 #include "pages/QORPushButton.h"
 #include "pages/QORWExecButton.h"
@@ -252,6 +254,37 @@ TEST(WindowControlRecords, EveryClassRoundTripsThroughAPageStream) {
   EXPECT_EQ(again.Bytes(), os.Bytes());
 }
 
+TEST(WindowControlRecords, NumericEditAndImageLinkRecordsReadWithEveryField) {
+  Record r;
+  r.WindowLevel(4, NumericEdit).U32(6).U32(mtIEEEFloat).U32(300).U32(1).U32(1).U32(2).F32(-5.5f).F32(250.25f);
+  QORNumericEdit e;
+  ReadRecord(e, r, 4);
+  EXPECT_EQ(e.Device, 6);
+  EXPECT_EQ(e.MemoryType, mtIEEEFloat);
+  EXPECT_EQ(e.Address, 300);
+  EXPECT_EQ(e.EnableMenu, 1);
+  EXPECT_EQ(e.ClearOnLeaving, 1);
+  EXPECT_EQ(e.EnableUpdate, 2);
+  EXPECT_EQ(e.RangeLow, -5.5f);
+  EXPECT_EQ(e.RangeHigh, 250.25f);
+  EXPECT_STREQ(e.Text, "0");
+  EXPECT_EQ(e.GetSecurityLevel(), 3);
+
+  Record p;
+  p.WindowLevel(4, ImageLink).Str(std::string(300, 'p'));
+  QORImageLink l;
+  ReadRecord(l, p, 4);
+  EXPECT_EQ(std::string(l.GetPictureFile()), std::string(259, 'p'));
+  EXPECT_EQ(l.GetCursorStyle(), 124);
+
+  QORNumericEdit fresh;
+  EXPECT_EQ(fresh.GetCursorStyle(), CursorHandPoint);
+  EXPECT_EQ(fresh.RangeHigh, 100.0f);
+  QORImageLink plain;
+  EXPECT_EQ(plain.GetCursorStyle(), CursorArrow);
+  EXPECT_STREQ(plain.GetPictureFile(), "");
+}
+
 TEST(WindowControlRecords, CsvLines) {
   QORPushButton push;
   push.SetRect(TRect(1, 2, 3, 4));
@@ -279,6 +312,19 @@ TEST(WindowControlRecords, CsvLines) {
   EXPECT_EQ(line, "PLB,1,2,3,4,P.LNX,");
   exec.ExportCSV(line);
   EXPECT_EQ(line, "WEB,1,2,3,4,/bin/x,d");
+  QORNumericEdit edit;
+  edit.SetRect(TRect(1, 2, 3, 4));
+  edit.Device = 1;
+  edit.MemoryType = mtIEEEFloat;
+  edit.Address = 9;
+  edit.ExportCSV(line);
+  EXPECT_EQ(line, "SNE,1,2,3,4,1,3,9,");
+  QORImageLink image;
+  image.SetRect(TRect(1, 2, 3, 4));
+  image.SetPictureFile("TANK.WMF");
+  image.SetDescription("tank");
+  image.ExportCSV(line);
+  EXPECT_EQ(line, "IL,1,2,3,4,TANK.WMF,tank");
 }
 
 TEST(WindowControlRecords, CopiesKeepEveryStoredFieldAndStartAfresh) {
@@ -328,6 +374,7 @@ class WindowControlActions : public AppFixture {
           return app->Devices->Read(0, mtAnalog16, 1, r);
         },
         20000));
+    boxes.clear();  // what start-up said (no default page)
   }
   void TearDown() override {
     app.reset();
@@ -497,6 +544,48 @@ TEST_F(WindowControlActions, MultistateButtonFollowsThePolledStateAndWritesTheNe
   none.Execute(app.get());
   Settle();
   EXPECT_EQ(Writes().size(), 2u);
+}
+
+TEST_F(WindowControlActions, NumericEditWritesTheCommittedValue) {
+  struct Case {
+    int32_t type, address;
+    float value;
+    std::vector<std::vector<uint16_t>> expected;
+  } cases[] = {
+      {mtAnalog16, 4, 7.9f, {{7}}},
+      {mtAnalog16, 4, 12.75f, {{12}}},
+      {mtIEEEFloat, 6, 12.75f, {{0x414C}, {0x0000}}},
+      {mtDigital, 8, 1.0f, {}},
+      {mtString, 8, 1.0f, {}},
+  };
+  size_t before = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    QORNumericEdit e;
+    e.MemoryType = c.type;
+    e.Address = c.address;
+    e.Commit(app.get(), c.value);
+    if (c.expected.empty()) continue;
+    ASSERT_TRUE(WaitForWrites(before + c.expected.size()));
+    auto writes = Writes();
+    EXPECT_EQ(std::vector<std::vector<uint16_t>>(writes.begin() + long(before), writes.end()), c.expected);
+    before = writes.size();
+  }
+  Settle();
+  EXPECT_EQ(Writes().size(), before);
+
+  // With confirmation, what is written is the value committed, whatever happens inside the box.
+  QORNumericEdit e;
+  e.MemoryType = mtAnalog16;
+  e.Address = 4;
+  e.SetConfirmation(1);
+  answer = [&](const std::string&) {
+    CopyField(e.Text, "");  // the field emptied as the box took the focus
+    return IDYES;
+  };
+  e.Commit(app.get(), 42.0f);
+  ASSERT_TRUE(WaitForWrites(before + 1));
+  EXPECT_EQ(Writes().back(), std::vector<uint16_t>{42});
 }
 
 TEST_F(WindowControlActions, WinExecFailuresShowTheirReasonAndTheCommand) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/base/Threads.h"
 #include "platform/frame/ButtonGadget.h"
 #include "platform/frame/DockableControlBar.h"
 #include "platform/frame/StatusBar.h"
@@ -250,7 +252,14 @@ TEST(Mailer, SendsThroughXdgEmailWhenItIsOnThePath) {
   std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > " << log << "\n";
   chmod(script.c_str(), 0755);
   EXPECT_TRUE(mailer.IsMAPIAvailable());
-  EXPECT_TRUE(mailer.SendDocuments(nullptr, "/tmp/page 1.lnx", "Main Page"));
+  TEventSemaphore ended(true, false);
+  std::atomic<bool> ok{false};
+  EXPECT_TRUE(mailer.SendDocuments(nullptr, "/tmp/page 1.lnx", "Main Page", [&](bool good) {
+    ok = good;
+    ended.Set();
+  }));
+  ASSERT_EQ(WaitFor(ended, 30000), WAIT_OBJECT_0);
+  EXPECT_TRUE(ok);
   std::ifstream in(log);
   std::string all((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(all, "--subject\nMain Page\n--attach\n/tmp/page 1.lnx\n");

@@ -99,29 +99,55 @@ TEST_F(MessageLoop, PostMessageFromManyThreadsArrivesComplete) {
   }
 }
 
+// Counts every message it gets, in one count for all windows of its kind.
+class TDoomed : public TWindow {
+ public:
+  TDoomed() : TWindow(nullptr, "doomed") {}
+  LRESULT EvCount(WPARAM, LPARAM) {
+    ++received;
+    ++all;
+    return 0;
+  }
+  int received = 0;
+  static std::atomic<int> all;
+  DECLARE_RESPONSE_TABLE(TDoomed);
+};
+std::atomic<int> TDoomed::all{0};
+DEFINE_RESPONSE_TABLE1(TDoomed, TWindow)
+EV_MESSAGE(WM_COUNT, EvCount), END_RESPONSE_TABLE;
+
+// Windows come and go while another thread posts to the newest: the messages still queued for a
+// window when it goes are dropped (every delivery went to a window still there), and a post to a
+// gone window is refused at once.
 TEST_F(MessageLoop, PostingToAWindowThatGoesNeverTouchesIt) {
   std::atomic<bool> done{false};
   std::atomic<HWND> target{nullptr};
-  std::atomic<int> refused{0};
   std::thread poster([&] {
     while (!done) {
-      HWND h = target.load();
-      if (h && !PostMessage(h, WM_COUNT, 0, 0)) ++refused;
+      if (HWND h = target.load()) PostMessage(h, WM_COUNT, 0, 0);
       std::this_thread::yield();
     }
   });
+  int receivedWhileThere = 0;
   for (int round = 0; round < 30; ++round) {
-    auto* other = new TCounter;
-    ASSERT_TRUE(other->Create());
-    target = other->GetHandle();
+    auto* doomed = new TDoomed;
+    ASSERT_TRUE(doomed->Create());
+    HWND h = doomed->GetHandle();
+    target = h;
+    ASSERT_TRUE(PostMessage(h, WM_COUNT, 0, 0));
     PumpPendingMessages();
-    delete other;  // messages still queued for it are dropped at delivery
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(PostMessage(h, WM_COUNT, 0, 0));  // queued at the end
+    receivedWhileThere += doomed->received;
+    delete doomed;
+    EXPECT_FALSE(PostMessage(h, WM_COUNT, 0, 0));
     PumpPendingMessages();
   }
   done = true;
   poster.join();
   PumpPendingMessages();
-  SUCCEED() << refused.load() << " posts refused";
+  EXPECT_GE(receivedWhileThere, 30);
+  EXPECT_EQ(TDoomed::all.load(), receivedWhileThere);
+  EXPECT_EQ(w->received, 0);  // nothing went astray to another window
 }
 
 TEST_F(MessageLoop, LockIsHeldDuringDeliveryAndFreeWhenIdle) {

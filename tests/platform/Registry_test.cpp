@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/store/RegistryText.h"
+#include "support/RegistryCalls.h"
 #include "support/TempRegistry.h"
 
 namespace {
@@ -18,35 +19,7 @@ namespace {
 const char kBase[] = "Software\\Brenthal\\Tavrel\\Parameters";
 
 HKEY Create(const char* path, DWORD* disposition = nullptr) {
-  HKEY k = nullptr;
-  EXPECT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                           nullptr, &k, disposition),
-            ERROR_SUCCESS);
-  return k;
-}
-
-LSTATUS SetSz(HKEY k, const char* name, const std::string& text) {
-  return RegSetValueEx(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()), DWORD(text.size()));
-}
-
-LSTATUS SetDword(HKEY k, const char* name, uint32_t v) {
-  return RegSetValueEx(k, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4);
-}
-
-std::optional<std::string> QuerySz(HKEY k, const char* name) {
-  char buf[4096];
-  DWORD type = REG_SZ, size = sizeof buf;
-  if (RegQueryValueEx(k, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size) != ERROR_SUCCESS)
-    return std::nullopt;
-  return std::string(buf, size);
-}
-
-std::optional<uint32_t> QueryDword(HKEY k, const char* name) {
-  uint32_t v = 0;
-  DWORD type = REG_DWORD, size = 4;
-  if (RegQueryValueEx(k, name, nullptr, &type, reinterpret_cast<BYTE*>(&v), &size) != ERROR_SUCCESS)
-    return std::nullopt;
-  return v;
+  return CreateKey(path, disposition);
 }
 
 std::vector<std::string> SubKeys(HKEY k) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/store/Registry.h"
+#include "support/RegistryCalls.h"
 #include "support/TempRegistry.h"
 
 namespace {
@@ -44,6 +48,34 @@ TEST(RegistryThreads, WritersOnSeveralThreadsLoseNothing) {
     EXPECT_EQ(values, 40u);
     RegCloseKey(k);
   }
+}
+
+// Other threads wait for a batch to end: they see the file before it or after it, never a part.
+TEST(RegistryThreads, OtherThreadsWaitForABatch) {
+  TempRegistry reg;
+  HKEY base = CreateKey("A");
+  std::atomic<bool> started{false};
+  std::optional<uint32_t> seen;
+  std::thread other;
+  {
+    TRegistryBatch batch;
+    SetDword(base, "One", 1);
+    other = std::thread([&] {
+      started = true;
+      HKEY k = nullptr;
+      if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, "A", 0, KEY_READ, &k) == ERROR_SUCCESS) {
+        seen = QueryDword(k, "Two");
+        RegCloseKey(k);
+      }
+    });
+    while (!started) std::this_thread::yield();
+    usleep(20000);  // lets the other thread reach its call, which must wait
+    SetDword(base, "Two", 2);
+    EXPECT_EQ(batch.Commit(), ERROR_SUCCESS);
+  }
+  other.join();
+  EXPECT_EQ(seen, 2u);
+  RegCloseKey(base);
 }
 
 }  // namespace

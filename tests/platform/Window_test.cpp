@@ -214,11 +214,13 @@ TEST_F(WindowTest, CanCloseAsksEveryChildAndStopsAtARefusal) {
   };
   auto* a = new TRefusing(main_);
   auto* b = new TRefusing(main_);
-  a->refuse = false;
-  ASSERT_TRUE(a->Create() && b->Create());
+  auto* c = new TRefusing(main_);
+  a->refuse = c->refuse = false;
+  ASSERT_TRUE(a->Create() && b->Create() && c->Create());
   EXPECT_FALSE(main_->CanClose());
   EXPECT_EQ(a->asked, 1);
   EXPECT_EQ(b->asked, 1);
+  EXPECT_EQ(c->asked, 0);  // after the refusal nobody is asked
   // the main window's close asks the application, which asks the main window
   HWND h = main_->GetHandle();
   main_->SendMessage(WM_CLOSE);
@@ -227,6 +229,7 @@ TEST_F(WindowTest, CanCloseAsksEveryChildAndStopsAtARefusal) {
   main_->SendMessage(WM_CLOSE);
   EXPECT_FALSE(IsWindow(h));
   EXPECT_FALSE(IsWindow(a->GetHandle()));
+  EXPECT_EQ(c->asked, 1);                                             // only by the close that went through
   ASSERT_TRUE(PumpMessages([] { return QuitMessageSeen(); }, 5000));  // the main window's end quits
 }
 

@@ -56,6 +56,21 @@ TEST_F(DeviceConfigTest, SaveThenLoadGivesTheRecordBackFromItsOwnKey) {
   EXPECT_EQ(first.ScanState, 0);
 }
 
+// Blanks around an address or port are not part of it: " 0.0.0.0" is the unused address, and a
+// blank-padded address or port reaches the device as written without them.
+TEST_F(DeviceConfigTest, BlanksAroundAddressAndPortAreNotPartOfThem) {
+  tav32App app;
+  DeviceConfig saved(2, "Mixer", "modbus/tcp", " \t10.0.0.7  ", " 502\t");
+  saved.Save();
+  DeviceConfig loaded;
+  loaded.DeviceNumber = 2;
+  loaded.Load();
+  EXPECT_EQ(loaded.Address, "10.0.0.7");
+  EXPECT_EQ(loaded.Port, "502");
+  const char* cases[][2] = {{"", ""}, {"   ", ""}, {" a b ", "a b"}, {"\r\nplc\n", "plc"}, {"x", "x"}};
+  for (auto& c : cases) EXPECT_EQ(TrimBlanks(c[0]), c[1]) << "[" << c[0] << "]";
+}
+
 TEST(DeviceConfig, FormatDeviceKeyWritesTwoDigitsAndNeverPastItsBuffer) {
   struct Case {
     int number;

@@ -388,6 +388,13 @@ TEST_F(MBusTCPTest, PeerClosingTheConnectionIsASocketErrorThatReconnects) {
   EXPECT_EQ(c.mb.ReadRegister(r, 1, 1, 0), ceSocketError);
   int e = WSAGetLastError();
   EXPECT_TRUE(e != WSAEWOULDBLOCK && e != WSAEINPROGRESS && e != WSAENOBUFS) << e;
+  // the same client object connects again, over a new connection, and reads the current value
+  peer.SetRegister(0, 321);
+  ASSERT_TRUE(c.Reconnect());
+  *r.GetLongPtr(0) = 0;
+  EXPECT_EQ(c.mb.ReadRegister(r, 1, 1, 0), 1);
+  EXPECT_EQ(*r.GetLongPtr(0), 321);
+  EXPECT_EQ(peer.Raw().Connections(), 2u);
 }
 
 }  // namespace

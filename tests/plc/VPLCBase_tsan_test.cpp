@@ -13,6 +13,7 @@
 #include "support/BlackHole.h"
 #include "support/ScriptServer.h"
 #include "support/TempRegistry.h"
+#include "support/ThreadProbe.h"
 
 namespace {
 
@@ -85,12 +86,15 @@ ScriptServer::Handler Silent() {
   };
 }
 
-// A step that connects once and then waits in a receive that only a close can end.
-TestDevice::Step BlockInReceive(ScriptServer& silent, TEventSemaphore& blocked) {
-  return [&silent, &blocked](TestDevice& self) {
+// A step that connects once and then waits in a receive that only a close can end; blocked is
+// set just before the receive, with the worker's thread id in tid when asked for.
+TestDevice::Step BlockInReceive(ScriptServer& silent, TEventSemaphore& blocked,
+                                std::atomic<int32_t>* tid = nullptr) {
+  return [&silent, &blocked, tid](TestDevice& self) {
     if (self.client.Socket() == INVALID_SOCKET &&
         self.client.Connect("127.0.0.1", silent.Service().c_str()) != 0)
       return;
+    if (tid) *tid = CurrentThreadId();
     blocked.Set();
     self.client.ReadRegisters(self.buffer, 1, 1, 100, 0);  // no time-out
   };
@@ -132,11 +136,16 @@ TEST_F(VPLCBaseTest, AStepThatThrowsDoesNotEndTheWorker) {
   ExpectStopEndsWorker(*d);
 }
 
+// The stop comes once the worker is in the kernel's receive (the thread probe shows it), not just
+// about to call it.
 TEST_F(VPLCBaseTest, StopEndsAWorkerBlockedInAReceive) {
   ScriptServer silent(Silent());
   for (int i = 0; i < 5; ++i) {
     TEventSemaphore blocked(true, false);
-    auto d = Started(BlockInReceive(silent, blocked));
+    std::atomic<int32_t> tid{0};
+    auto d = Started(BlockInReceive(silent, blocked, &tid));
+    ASSERT_EQ(WaitFor(blocked, 5000), WAIT_OBJECT_0);
+    ASSERT_TRUE(WaitUntilBlockedIn(tid, BlockingCall::Receive, 10000));
     ExpectStopEndsBlockedStep(*d, blocked);
   }
 }

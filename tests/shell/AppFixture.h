@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "pages/LNXDocument.h"
+#include "pages/PageClasses.h"
 #include "platform/window/Application.h"
 #include "platform/window/MessageBox.h"
 #include "support/TempRegistry.h"
@@ -36,6 +39,20 @@ class AppFixture : public ::testing::Test {
     SetProgramArguments(rest);
   }
   std::string DataDir() const { return reg.Dir() + "/data/tavrel/"; }
+  // The page that run mode Running opens at start (the first-start "LNXDir" and "DefaultPage"),
+  // an empty page.
+  void WriteDefaultPage() {
+    RegisterPageClasses();
+    std::filesystem::create_directories(DataDir() + "LNX");
+    LNXDocument page;
+    page.SetDocPath((DataDir() + "LNX/default.lnx").c_str());
+    ASSERT_TRUE(page.Commit(true));
+  }
+  size_t BoxesSaying(const std::string& text) const {
+    size_t n = 0;
+    for (const TBoxSeen& b : boxes) n += b.text == text;
+    return n;
+  }
 
   TempRegistry reg;
   std::vector<TBoxSeen> boxes;

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "AppFixture.h"
+#include "pages/LNXDocument.h"
 #include "platform/docview/Document.h"
+#include "platform/docview/FileDialog.h"
 #include "platform/docview/View.h"
 #include "platform/frame/ButtonGadget.h"
 #include "platform/frame/DecoratedMDIFrame.h"
@@ -22,14 +24,20 @@
 #include "platform/window/DropFiles.h"
 #include "platform/window/TestInput.h"
 #include "resources/ResourceIds.h"
+#include "shell/QORDocManager.h"
 #include "shell/QORSecurityManager.h"
-#include "shell/StandInDocManager.h"
 #include "shell/TPlaceHolderWindow.h"
 #include "shell/TStatusMessage.h"
 #include "shell/tav32App.h"
 #include "shell/tavrel32MDIClient.h"
+#include "support/DeviceTestSupport.h"
 
 namespace {
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 class MainWindowTest : public AppFixture {
  protected:
@@ -142,12 +150,16 @@ TEST_F(MainWindowTest, ShiftF1ThenOpenButtonShowsHelpForOpenAndEscapeLeavesHelpM
   ASSERT_TRUE(PressKey(main, VK_ESCAPE));
   EXPECT_FALSE(app_->HelpMode);
   EXPECT_EQ(GetCursorId(GetCursor()), IDC_ARROW);
-  // out of help mode the button is a command again (the stand-in document manager has no Open), so
-  // the closed help window stays closed
+  // out of help mode the button is a command again: the document manager's open dialog (cancelled
+  // here), and the closed help window stays closed
   WinHelp(nullptr, nullptr, HELP_QUIT, 0);
   ASSERT_FALSE(GetHelpWindowState().open);
+  int dialogs = 0;
+  SetFileDialogHook([&](bool, TFileDialogData&) { return ++dialogs, false; });
   EXPECT_TRUE(ClickAt(app_->Toolbar->GetHandle(), POINT{open.left + 4, open.top + 4}));
   PumpPendingMessages();
+  SetFileDialogHook({});
+  EXPECT_EQ(dialogs, 1);
   EXPECT_FALSE(GetHelpWindowState().open);
 }
 
@@ -171,14 +183,19 @@ TEST_F(MainWindowTest, DroppedPageFilesReachTheDocumentManagerInOrder) {
   Start();
   const std::vector<std::string> files = {reg.Dir() + "/one.lnx", reg.Dir() + "/notes.txt",
                                           reg.Dir() + "/Two.LNX"};
+  auto opened = [&] {
+    std::vector<std::string> paths;
+    for (TDocument* doc : app_->GetDocManager()->GetDocuments()) paths.push_back(doc->GetDocPath());
+    return paths;
+  };
   ASSERT_TRUE(DropFilesOnWindow(app_->MDIClient->GetHandle(), files));
   PumpPendingMessages();
-  EXPECT_EQ(app_->GetDocManager()->CreatedDocs(), (std::vector<std::string>{files[0], files[2]}));
+  EXPECT_EQ(opened(), (std::vector<std::string>{files[0], files[2]}));
+  EXPECT_EQ(app_->MDIClient->GetMDIChildren().size(), 2u);  // each in a runtime view of its own
   // dropped on the frame itself (its bars pass drops to it) they reach the application's table too
   ASSERT_TRUE(DropFilesOnWindow(app_->Toolbar->GetHandle(), {files[2], files[0]}));
   PumpPendingMessages();
-  EXPECT_EQ(app_->GetDocManager()->CreatedDocs(),
-            (std::vector<std::string>{files[0], files[2], files[2], files[0]}));
+  EXPECT_EQ(opened(), (std::vector<std::string>{files[0], files[2], files[2], files[0]}));
 }
 
 class TStandInView : public TView {
@@ -194,31 +211,45 @@ class TStandInView : public TView {
   TWindow* window_;  // belongs to the frame or page window once shown
 };
 
+// Worked by hand for the headless screen of 800 x 800: the aspect is 800 / 800 + 105 / 800 =
+// 1.13125, the margin 1.5 % of 800 = 12; with the client at y 30, 500 high, no page window
+// reaches below 30 + 500 - 12 = 518.
 TEST_F(MainWindowTest, PageWindowsAreMaximisedAndNeverReachBelowTheClientLessAMargin) {
   Start();
   Frame().Show(SW_SHOWMAXIMIZED);
   PumpPendingMessages();
+  ASSERT_EQ(app_->ScreenHeight, 800);
+  ASSERT_FLOAT_EQ(app_->Aspect, 1.13125f);
+  TMDIClient& client = *app_->MDIClient;
+  client.MoveWindow(0, 30, 796, 500);
+  PumpPendingMessages();
+  ASSERT_EQ(client.Attr.Y, 30);
+  ASSERT_EQ(client.Attr.H, 500);
   TDocument doc;
   TStandInView view(doc);
   SendMessage(nullptr, WM_VIEWCREATED, 0, LPARAM(reinterpret_cast<uintptr_t>(&view)));
   PumpPendingMessages();
-  std::vector<TMDIChild*> children = app_->MDIClient->GetMDIChildren();
+  std::vector<TMDIChild*> children = client.GetMDIChildren();
   ASSERT_EQ(children.size(), 1u);
   TMDIChild* child = children[0];
   EXPECT_TRUE(child->IsZoomed());
   EXPECT_EQ(child->GetClientWindow(), view.GetWindow());
-  const TRect r = child->GetWindowRect();
-  const TMDIClient& client = *app_->MDIClient;
-  const int limit = int(float(client.Attr.Y + client.Attr.H) - float(app_->ScreenHeight) * 0.015f);
-  EXPECT_LE(r.Height(), limit);
-  EXPECT_EQ(r.Height(), std::min(int(float(r.Width()) / app_->Aspect), limit));
-  // a narrower window keeps width / aspect as its height
+  EXPECT_EQ(child->GetWindowRect().Height(), 518);  // 796 wide would keep the aspect at 703
   child->Show(SW_RESTORE);
   EXPECT_TRUE(PumpMessages([&] { return !child->IsZoomed(); }, 20000));
-  child->MoveWindow(0, 0, 400, 100);
-  PumpPendingMessages();
-  EXPECT_EQ(child->GetWindowRect().Height(), std::min(int(400.0f / app_->Aspect), limit));
-  EXPECT_EQ(child->GetWindowRect().Width(), 400);
+  struct {
+    int width, height;
+  } cases[] = {
+      {400, 353},  // 400 / 1.13125 = 353.6: the aspect
+      {700, 518},  // 618.8 by the aspect: the margin
+      {50, 50},    // 44 by the aspect: the smallest track size, 50 x 50
+  };
+  for (auto c : cases) {
+    child->MoveWindow(0, 0, c.width, 100);
+    PumpPendingMessages();
+    EXPECT_EQ(child->GetWindowRect().Width(), c.width);
+    EXPECT_EQ(child->GetWindowRect().Height(), c.height) << c.width;
+  }
 }
 
 TEST_F(MainWindowTest, SingleDocumentFrameShowsTheViewAndAPlaceHolderWithout) {
@@ -272,48 +303,53 @@ TEST_F(MainWindowTest, StatusCodesShowInTheMessagePane) {
   EXPECT_EQ(app_->StatusMessagePane->GetText(), "Input out of range");
 }
 
-// A page document that writes its path's file when committed.
-class TFileDoc : public TDocument {
- public:
-  bool Commit(bool force) override {
-    std::FILE* f = std::fopen(GetDocPath().c_str(), "w");
-    if (!f) return false;
-    std::fputs("PAGE", f);
-    std::fclose(f);
-    return TDocument::Commit(force);
-  }
-};
-
+// Send returns while the mail program is still open; the copy goes once it has ended.
 TEST_F(MainWindowTest, SendMailsATemporaryCopyUnderTheTitleAndTidiesUp) {
   Start();
   const std::string saved = getenv("PATH") ? getenv("PATH") : "";
   setenv("PATH", reg.Dir().c_str(), 1);
-  TFileDoc doc;
-  doc.SetDocPath("/pages/Main.lnx");
+  const std::string page = reg.Dir() + "/Main.lnx";
+  {
+    LNXDocument written;
+    written.SetDocPath(page.c_str());
+    ASSERT_TRUE(written.Commit(true));
+  }
+  const std::vector<uint8_t> pageBytes = ReadBytes(page);
+  EXPECT_FALSE(MenuEnabled(CM_FILESEND));  // no page open
+  LNXDocument* opened = app_->GetDocManager()->OpenPage(page.c_str());
+  ASSERT_NE(opened, nullptr);
+  LNXDocument& doc = *opened;
   doc.SetTitle("Main Page");
   doc.SetDirty(true);
-  app_->GetDocManager()->SetCurrentDoc(&doc);
+  ASSERT_EQ(app_->GetDocManager()->GetCurrentDoc(), &doc);
   EXPECT_FALSE(MenuEnabled(CM_FILESEND));  // no xdg-email
-  // a stand-in xdg-email that keeps a copy of what it was given to attach
-  const std::string script = reg.Dir() + "/xdg-email", log = reg.Dir() + "/mail";
+  // a stand-in xdg-email that keeps a copy of what it was given to attach, then stays open until
+  // the test lets it end
+  const std::string script = reg.Dir() + "/xdg-email", log = reg.Dir() + "/mail", go = reg.Dir() + "/go";
   std::FILE* f = std::fopen(script.c_str(), "w");
-  std::fprintf(f, "#!/bin/sh\necho \"$2|$4\" > %s\n/bin/cat \"$4\" >> %s\n", log.c_str(), log.c_str());
+  std::fprintf(f,
+               "#!/bin/sh\necho \"$2|$4\" > %s.part\n/bin/cat \"$4\" >> %s.part\n/bin/mv %s.part %s\n"
+               "while [ ! -e %s ]; do /bin/sleep 0.01; done\n",
+               log.c_str(), log.c_str(), log.c_str(), log.c_str(), go.c_str());
   std::fclose(f);
   chmod(script.c_str(), 0755);
   EXPECT_TRUE(MenuEnabled(CM_FILESEND));
-  ASSERT_TRUE(app_->SendDocument(doc));
-  std::ifstream in(log);
-  std::string line, body;
+  ASSERT_TRUE(app_->SendDocument(doc));  // returns with the mail program still open
+  EXPECT_EQ(doc.GetDocPath(), page);
+  EXPECT_TRUE(doc.IsDirty());
+  ASSERT_TRUE(WaitUntil([&] { return access(log.c_str(), F_OK) == 0; }, 30000));
+  std::ifstream in(log, std::ios::binary);
+  std::string line;
   std::getline(in, line);
-  std::getline(in, body);
+  const std::vector<uint8_t> body{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_EQ(line.substr(0, line.find('|')), "Main Page");
   std::string attached = line.substr(line.find('|') + 1);
   EXPECT_EQ(attached.substr(attached.rfind('/') + 1), "Main.lnx");
-  EXPECT_EQ(body, "PAGE");
-  EXPECT_NE(access(attached.c_str(), F_OK), 0);  // deleted again
-  EXPECT_EQ(doc.GetDocPath(), "/pages/Main.lnx");
-  EXPECT_TRUE(doc.IsDirty());
-  app_->GetDocManager()->SetCurrentDoc(nullptr);
+  EXPECT_EQ(body, pageBytes);                    // the page as written
+  EXPECT_EQ(access(attached.c_str(), F_OK), 0);  // kept while the mail program may read it
+  std::fclose(std::fopen(go.c_str(), "w"));
+  EXPECT_TRUE(WaitUntil([&] { return access(attached.c_str(), F_OK) != 0; }, 30000));  // deleted
+  EXPECT_TRUE(WaitUntil([&] { return access(attached.substr(0, attached.rfind('/')).c_str(), F_OK) != 0; }));
   setenv("PATH", saved.c_str(), 1);
 }
 

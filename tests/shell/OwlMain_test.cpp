@@ -47,6 +47,7 @@ using OwlMainTest = AppFixture;
 
 TEST_F(OwlMainTest, AbnormalStatusAsksToRestartAndYesRunsAFreshApplication) {
   WarmUp();
+  WriteDefaultPage();
   EndNextRunWith(3);
   answer = [](const std::string& text) {
     if (text.starts_with("Tavrel status : 3")) {
@@ -66,6 +67,7 @@ TEST_F(OwlMainTest, AbnormalStatusAsksToRestartAndYesRunsAFreshApplication) {
 
 TEST_F(OwlMainTest, NoReturnsTheStatusAndANormalEndAsksNothing) {
   WarmUp();
+  WriteDefaultPage();
   EndNextRunWith(3);
   EXPECT_EQ(RunOwlMain(), 3);
   EXPECT_EQ(boxes.size(), 1u);
@@ -77,6 +79,7 @@ TEST_F(OwlMainTest, NoReturnsTheStatusAndANormalEndAsksNothing) {
 
 TEST_F(OwlMainTest, AnExceptionShowsItsTextReturnsMinusOneAndStopsWhatTheRunStarted) {
   WarmUp();
+  WriteDefaultPage();
   struct Case {
     TIMERPROC tick;
     std::string line;

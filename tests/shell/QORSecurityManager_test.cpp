@@ -10,7 +10,7 @@
 #include "platform/frame/MDIChild.h"
 #include "platform/store/Registry.h"
 #include "resources/ResourceIds.h"
-#include "shell/StandInDocManager.h"
+#include "shell/QORDocManager.h"
 #include "shell/TStatusMessage.h"
 #include "shell/tav32App.h"
 #include "shell/tavrel32MDIClient.h"
@@ -194,6 +194,7 @@ class MultiDocumentRoles : public SecurityTest {
     ASSERT_TRUE(frame->Create());
     for (int i = 0; i < 2; ++i) pages.push_back(new TPageChild(*client, &refuse));
     for (TPageChild* p : pages) ASSERT_TRUE(p->Create());
+    for (TPageChild* p : pages) handles.push_back(p->GetHandle());  // closed page windows delete themselves
     sel = MakeSelector(bar);
     sel->SelectByUser(1);
     ASSERT_TRUE(sel->IsDesignMode());
@@ -207,7 +208,7 @@ class MultiDocumentRoles : public SecurityTest {
   }
   size_t OpenChildren() const {
     size_t n = 0;
-    for (TPageChild* p : pages) n += IsWindow(p->GetHandle());
+    for (HWND h : handles) n += IsWindow(h);
     return n;
   }
 
@@ -215,6 +216,7 @@ class MultiDocumentRoles : public SecurityTest {
   tavrel32MDIClient* client = nullptr;
   TDecoratedMDIFrame* frame = nullptr;
   std::vector<TPageChild*> pages;
+  std::vector<HWND> handles;
   bool refuse = false;
   TWindow bar{nullptr, "bar"};
   QORSecurityManager* sel = nullptr;
@@ -226,9 +228,8 @@ TEST_F(MultiDocumentRoles, BackToViewClosesThePagesRestoresTheMenuAndOpensTheDef
   EXPECT_EQ(OpenChildren(), 0u);
   ASSERT_NE(frame->GetMenuDescr(), nullptr);
   EXPECT_EQ(frame->GetMenuDescr()->GetId(), IDM_MDIMAIN);
-  auto* docs = app->GetDocManager();
-  ASSERT_EQ(docs->OpenedPages().size(), 1u);
-  EXPECT_EQ(docs->OpenedPages()[0], app->DefaultPagePath);
+  // the default page is opened (there is none: the document error says so)
+  EXPECT_EQ(BoxesSaying("Unable to open document."), 1u);
 }
 
 TEST_F(MultiDocumentRoles, APageThatRefusesToCloseKeepsDesign) {
@@ -238,7 +239,7 @@ TEST_F(MultiDocumentRoles, APageThatRefusesToCloseKeepsDesign) {
   EXPECT_EQ(sel->GetSelIndex(), 1);
   EXPECT_EQ(OpenChildren(), 2u);
   EXPECT_EQ(frame->GetMenuDescr()->GetId(), IDM_SDIMAIN);
-  EXPECT_TRUE(app->GetDocManager()->OpenedPages().empty());
+  EXPECT_EQ(BoxesSaying("Unable to open document."), 0u);
 
   refuse = false;  // saved or discarded: now the switch goes through
   sel->SelectByUser(0);
@@ -268,12 +269,12 @@ TEST_F(SecurityTest, SingleDocumentPageThatRefusesKeepsDesign) {
   sel->SelectByUser(1);
   sel->SelectByUser(0);
   EXPECT_TRUE(sel->IsDesignMode());
-  EXPECT_TRUE(app.GetDocManager()->OpenedPages().empty());
+  EXPECT_EQ(BoxesSaying("Unable to open document."), 0u);
   refuse = false;
   sel->SelectByUser(0);
   EXPECT_FALSE(sel->IsDesignMode());
   EXPECT_EQ(frame->GetMenuDescr()->GetId(), IDM_SDIMAIN);
-  EXPECT_EQ(app.GetDocManager()->OpenedPages().size(), 1u);
+  EXPECT_EQ(BoxesSaying("Unable to open document."), 1u);
 }
 
 }  // namespace

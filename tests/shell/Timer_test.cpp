@@ -163,6 +163,37 @@ TEST(SystemTimer, RunsExactlyWhileTimersExist) {
   }
 }
 
+// The system timer sleeps over the ticks at which no timer is due, and ticks again within one
+// tick when a timer is made or enabled; the fires keep their times (ticks of 10 ms on the clock).
+TEST_F(TimerTest, SystemTimerSleepsUntilTheFirstTimerIsDue) {
+  TempRegistry reg;
+  TApplication app("timers");
+  Start(3'000'000);
+  RecordingTimer slow(750);
+  ASSERT_TRUE(Timer::IsSystemTimerRunning());
+  EXPECT_EQ(Timer::SystemTimerInterval(), 1u);  // due at the first tick
+  Run(10);
+  EXPECT_EQ(Timer::SystemTimerInterval(), 750u);
+  Run(300);
+  EXPECT_EQ(Timer::SystemTimerInterval(), 450u);
+  RecordingTimer quick(25);
+  EXPECT_EQ(Timer::SystemTimerInterval(), 1u);
+  Run(10);
+  EXPECT_EQ(Timer::SystemTimerInterval(), 30u);  // 25 ms: the third tick from now
+  quick.Enable(false);
+  Run(10);
+  EXPECT_EQ(Timer::SystemTimerInterval(), 430u);
+  slow.Enable(false);
+  Run(10);
+  EXPECT_EQ(Timer::SystemTimerInterval(), Timer::LongestSleep);
+  slow.Enable(true);
+  EXPECT_EQ(Timer::SystemTimerInterval(), 1u);
+  Run(500);
+  ASSERT_EQ(slow.fires.size(), 2u);
+  EXPECT_EQ(slow.fires[1] - slow.fires[0], 750u);
+  ASSERT_EQ(quick.fires.size(), 1u);
+}
+
 class TTarget : public TWindow {
  public:
   TTarget() : TWindow(nullptr, "target") {}

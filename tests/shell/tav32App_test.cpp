@@ -12,7 +12,8 @@
 #include "platform/store/Registry.h"
 #include "platform/window/Window.h"
 #include "plc/QORPLCArray.h"
-#include "shell/StandInDocManager.h"
+#include "shell/PageTemplates.h"
+#include "shell/QORDocManager.h"
 #include "support/DeviceTestSupport.h"
 
 namespace {
@@ -216,9 +217,10 @@ TEST_F(tav32AppTest, CommandLineChoosesFrameRunModeAndFirstPage) {
     EXPECT_EQ(app.RunMode, c.run) << label;
     EXPECT_EQ(app.StartPageFlag, c.startFlag) << label;
     EXPECT_EQ(std::string(app.StartPage), c.startPage) << label;
-    std::vector<std::string> opened;
-    for (auto& p : c.opened) opened.push_back(p == "DEFAULT" ? DataDir() + "LNX/default.lnx" : p);
-    EXPECT_EQ(app.GetDocManager()->OpenedPages(), opened) << label;
+    // none of these pages exists: each page opened is an error box, and nothing stays open
+    EXPECT_EQ(BoxesSaying("Unable to open document."), c.opened.size()) << label;
+    EXPECT_TRUE(app.GetDocManager()->GetDocuments().empty()) << label;
+    boxes.clear();
     EXPECT_EQ(app.GetDocManager()->GetMode(), c.frame + 4) << label;
     ASSERT_NE(app.RunStatePane, nullptr);
     EXPECT_EQ(app.RunStatePane->GetText(), c.runState) << label;
@@ -272,6 +274,7 @@ TEST_F(tav32AppTest, StartUpShowsItsStepsAndFallsBackForUnreadableDirectories) {
 }
 
 TEST_F(tav32AppTest, ClosingIsRefusedSilentlyOrAsked) {
+  WriteDefaultPage();
   tav32App app;
   // one device that keeps trying to reach its PLC until it is stopped
   ConfigureDevice(LoopbackDevice("modbus/tcp", RefusingPort(), 1, 10));

@@ -57,6 +57,7 @@ void WatchRun(HWND, UINT, UINT_PTR id, DWORD) {
 using tav32AppThreads = AppFixture;
 
 TEST_F(tav32AppThreads, PollsBothDevicesAndEveryRunEndsItsOwn) {
+  WriteDefaultPage();
   { TApplication warm("warm-up"); }  // the Qt side, so that the first timer can be set
   ModbusServer modbus;
   CampServer camp;

@@ -61,6 +61,11 @@ size_t ModbusServer::Connections() {
   return connections_;
 }
 
+size_t ModbusServer::Closed() {
+  std::lock_guard<std::mutex> l(m_);
+  return closed_;
+}
+
 void ModbusServer::Serve() {
   int conn = -1;
   uint8_t query[MODBUS_TCP_MAX_ADU_LENGTH];
@@ -89,6 +94,8 @@ void ModbusServer::Serve() {
       close(conn);
       modbus_set_socket(ctx_, -1);
       conn = -1;
+      std::lock_guard<std::mutex> l(m_);
+      ++closed_;
       continue;
     }
     if (rc == 0) continue;

@@ -26,6 +26,7 @@ class ModbusServer {
   uint16_t Register(int32_t wireAddress);
   size_t Requests();  // answered so far
   size_t Connections();
+  size_t Closed();  // connections the client has closed
   void Stop();
 
  private:
@@ -40,5 +41,6 @@ class ModbusServer {
   std::mutex m_;  // the register map and the counts
   size_t requests_ = 0;
   size_t connections_ = 0;
+  size_t closed_ = 0;
   std::thread thread_;
 };

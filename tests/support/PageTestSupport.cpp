@@ -7,6 +7,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "pages/LNXDocument.h"
+#include "pages/PageClasses.h"
+
 TestControl::TestControl(int32_t l, int32_t t, int32_t r, int32_t b, const char* description)
     : TestControl() {
   SetRect(TRect(l, t, r, b));
@@ -31,6 +34,7 @@ void TestControl::Streamer::Write(const TestControl& c, opstream& os) {
 }
 
 void RegisterTestControls() {
+  RegisterPageClasses();
   static const bool once = [] {
     RegisterStreamableClass(TStreamableClass::Make<TestControl, TestControl::Streamer>("TestControl"));
     RegisterStreamableClass(
@@ -63,4 +67,13 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void WriteTestPage(const std::string& path, const std::function<void(LNXDocument&)>& fill) {
+  RegisterTestControls();
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  LNXDocument page;
+  page.SetDocPath(path.c_str());
+  if (fill) fill(page);
+  ASSERT_TRUE(page.Commit(true)) << path;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // Test-only controls, a view that records the document's notifications, and a temporary directory
 // for page files (which also points TAVREL_REGISTRY at a file of its own).
+#include <bit>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,11 +21,14 @@ class TestControl : public QORCtrl {
   ~TestControl() override { --Live; }
 
   void ExportCSV(std::string& line) const override;
-  void Update(QORDrawContext&) override { ++Updates; }
+  void Update(QORDrawContext& dc) override {
+    ++Updates;
+    ForcedUpdates += dc.Force != 0;
+  }
   void Draw(QORDrawContext&) override { ++Draws; }
 
   int32_t Value = 0;
-  int Updates = 0, Draws = 0;
+  int Updates = 0, ForcedUpdates = 0, Draws = 0;
   std::string Text;
   static inline int Live = 0;  // instances alive
 
@@ -94,6 +100,79 @@ class TempDir {
 
  private:
   std::string path_;
+};
+
+// Writes a page file: the page settings and controls that fill gives it (the classes registered).
+class LNXDocument;
+void WriteTestPage(const std::string& path, const std::function<void(LNXDocument&)>& fill = {});
+// Builds page files byte by byte, in the current (32-bit) or the old (16-bit) form.
+struct PageBytes {
+  std::vector<uint8_t> b;
+  bool old = false;
+  static PageBytes Current() {
+    PageBytes p;
+    p.Raw({':', 0x01, 0x01, 0x00, 0x00});
+    return p;
+  }
+  static PageBytes Old() {
+    PageBytes p;
+    p.old = true;
+    return p;
+  }
+  PageBytes& Raw(std::initializer_list<int> v) {
+    for (int x : v) b.push_back(uint8_t(x));
+    return *this;
+  }
+  PageBytes& Word(uint32_t v) {
+    Raw({int(v & 0xFF), int((v >> 8) & 0xFF)});
+    if (!old) Raw({int((v >> 16) & 0xFF), int(v >> 24)});
+    return *this;
+  }
+  PageBytes& Version(uint32_t v) { return old ? *this : Word(v); }
+  // Four bytes whatever the stream version: colours, floats, points.
+  PageBytes& Raw4(uint32_t v) {
+    return Raw({int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF), int(v >> 24)});
+  }
+  PageBytes& Float(float f) { return Raw4(std::bit_cast<uint32_t>(f)); }
+  PageBytes& Byte(int v) { return Raw({v}); }
+  PageBytes& Word16(uint16_t v) { return Raw({v & 0xFF, v >> 8}); }
+  PageBytes& Text(const std::string& s) {
+    Word(uint32_t(s.size()));
+    b.insert(b.end(), s.begin(), s.end());
+    return *this;
+  }
+  PageBytes& Name(const std::string& s) {
+    if (old) {
+      Raw({int(s.size())});
+      b.insert(b.end(), s.begin(), s.end());
+      return *this;
+    }
+    return Text(s);
+  }
+  PageBytes& Base(int32_t type, TRect r, const std::string& description) {
+    return Version(4)
+        .Word(uint32_t(type))
+        .Word(r.left)
+        .Word(r.top)
+        .Word(r.right)
+        .Word(r.bottom)
+        .Text(description);
+  }
+  PageBytes& Settings(uint32_t classVersion = 4, const std::string& home = "<none>",
+                      const std::string& title = "") {
+    Raw({'['}).Name("QORPageLink").Version(classVersion).Base(0, TRect(10, 10, 120, 40), "");
+    Text(home);
+    for (int i = 0; i < 4; ++i) Text("<none>");
+    return Text(title).Raw({']'});
+  }
+  PageBytes& Control(int32_t value, const std::string& description, const std::string& name = "TestControl",
+                     int32_t storedType = ColorLink) {
+    Raw({0x02, '['})
+        .Name(name)
+        .Version(4)
+        .Base(storedType, TRect(value, value, value + 10, value + 10), description);
+    return Word(uint32_t(value)).Text("").Raw({']'});
+  }
 };
 
 // Whole files as bytes.

@@ -18,6 +18,8 @@ bool IsCall(long number, BlockingCall call) {
       return number == SYS_poll || number == SYS_ppoll;
     case BlockingCall::Accept:
       return number == SYS_accept || number == SYS_accept4;
+    case BlockingCall::Futex:
+      return number == SYS_futex;
   }
   return false;
 }

@@ -3,7 +3,7 @@
 // act on a call that is sure to be waiting in the kernel, with no sleep and no guessed delay.
 #include <cstdint>
 
-enum class BlockingCall { Receive, Poll, Accept };
+enum class BlockingCall { Receive, Poll, Accept, Futex };  // Futex: a lock or condition wait
 
 // The calling thread's kernel id.
 int32_t CurrentThreadId();
