@@ -2,14 +2,14 @@
 
 #include "platform/window/Application.h"
 
-LNXView::LNXView(LNXDocument& doc, TWindow* parent) : TWindow(parent), TView(doc), Doc(&doc) {}
+LNXView::LNXView(LNXDocument& doc, TWindow* parent) : QORLayoutWindow(parent), TView(doc), Doc(&doc) {}
 
 LNXView::~LNXView() {
   StopRefresh();
 }
 
 bool LNXView::CanClose() {
-  return TWindow::CanClose() && CanCloseDocument();
+  return QORLayoutWindow::CanClose() && CanCloseDocument();
 }
 
 bool LNXView::VnIsWindow(HWND hwnd) {
@@ -52,5 +52,5 @@ int LNXView::Run() {
 
 void LNXView::CleanupWindow() {
   StopRefresh();
-  TWindow::CleanupWindow();
+  QORLayoutWindow::CleanupWindow();
 }

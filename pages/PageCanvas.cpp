@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "platform/gdi/DC.h"
+#include "platform/gdi/MemoryDC.h"
 #include "platform/window/SysColors.h"
 #include "platform/window/Window.h"
 
@@ -42,6 +43,19 @@ void CentreWindowOnScreen(TWindow& window) {
   int32_t x = (GetSystemMetrics(SM_CXSCREEN) - r.Width()) / 2;
   int32_t y = (GetSystemMetrics(SM_CYSCREEN) - r.Height()) / 2;
   window.MoveWindow(x, y, r.Width(), r.Height(), true);
+}
+
+bool DrawMaskedBitmap(TDC& dc, int32_t x, int32_t y, TBitmap& bitmap, int32_t sx, int32_t width) {
+  const int32_t half = bitmap.Height() / 2;
+  if (width == 0) width = bitmap.Width() - sx;
+  if (sx < 0 || width <= 0 || sx + width > bitmap.Width() || half <= 0) return false;
+  TBitmap work(width, half);
+  TMemoryDC workDC(work);
+  TMemoryDC source(bitmap);
+  return workDC.BitBlt(0, 0, width, half, dc, x, y, SRCCOPY) &&
+         workDC.BitBlt(0, 0, width, half, source, sx, half, SRCAND) &&
+         workDC.BitBlt(0, 0, width, half, source, sx, 0, SRCPAINT) &&
+         dc.BitBlt(x, y, width, half, workDC, 0, 0, SRCCOPY);
 }
 
 int32_t RoundToStep(int32_t n, int32_t step) {

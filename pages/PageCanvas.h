@@ -4,6 +4,7 @@
 
 #include "platform/base/WinTypes.h"
 
+class TBitmap;
 class TDC;
 class TWindow;
 
@@ -23,5 +24,8 @@ std::string MakeBackgroundPath(const std::string& pagePath);
 bool HasExtension(const std::string& path, const char* extension);
 // Moves the window, size and z-order kept, so that its centre is the screen's.
 void CentreWindowOnScreen(TWindow& window);
+// Draws the picture of the bitmap's upper half through the mask of its lower half (mask 0 takes
+// the picture, 1 keeps what is there) at x, y: columns from sx, width of them (0: to the right edge).
+bool DrawMaskedBitmap(TDC& dc, int32_t x, int32_t y, TBitmap& bitmap, int32_t sx, int32_t width);
 // The multiple of step nearest to n (ties down); steps below 2 leave n as it is.
 int32_t RoundToStep(int32_t n, int32_t step);

@@ -8,6 +8,7 @@
 #include "platform/base/CommandIds.h"
 #include "platform/docview/DocManager.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/MemoryDC.h"
 #include "platform/window/Tooltip.h"
 #include "shell/QORDocManager.h"
 #include "shell/tav32App.h"
@@ -29,10 +30,13 @@ bool IsUnset(const char* name) {
 
 }  // namespace
 
-// The view's picture while a print job runs.
-struct TPrintImage {};
+// The view's picture while a print job runs: the client area as it was on the screen.
+struct TPrintImage {
+  TPrintImage(int width, int height) : bitmap(width, height) {}
+  TBitmap bitmap;
+};
 
-DEFINE_RESPONSE_TABLE1(kvRTView, TWindow)
+DEFINE_RESPONSE_TABLE1(kvRTView, LNXView)
 EV_WM_SIZE, EV_WM_KEYDOWN, EV_MESSAGE(WM_PAGELINK, EvPageLink), EV_WM_SETFOCUS,
     EV_COMMAND(CM_FILEPRINTERSETUP, CmPrinterSetup), EV_COMMAND(CM_FILEPRINT, CmPrint), END_RESPONSE_TABLE;
 
@@ -69,7 +73,7 @@ void kvRTView::LoadBackground() {
 }
 
 void kvRTView::SetupWindow() {
-  TWindow::SetupWindow();
+  LNXView::SetupWindow();
   Tooltip = App ? App->Tooltip : nullptr;
   Doc->CreateControlWindows(this);
   CreateChildren();
@@ -111,6 +115,7 @@ void kvRTView::DrawControls(int32_t force) {
 }
 
 void kvRTView::EvSize(UINT sizeType, const TSize& size) {
+  QORLayoutWindow::EvSize(sizeType, size);
   SizeType = sizeType;
   ClientWidth = size.cx;
   ClientHeight = size.cy;
@@ -227,11 +232,32 @@ void kvRTView::CmPrinterSetup() {
 
 void kvRTView::CmPrint() {
   if (!App || !App->Printer) return;
-  CaptureClientArea();
+  CapturePrintImage();
+  // the printout (title, this view, runtime kind) draws through DrawPrintImage
+  ReleasePrintImage();
 }
 
-void kvRTView::CaptureClientArea() {}
+bool kvRTView::CapturePrintImage() {
+  ReleasePrintImage();
+  TRect client = GetClientRect();
+  if (!HWindow || client.Width() <= 0 || client.Height() <= 0) return false;
+  auto image = std::make_unique<TPrintImage>(client.Width(), client.Height());
+  TMemoryDC memory(image->bitmap);
+  memory.FillRect(client, TBrush(RGB(255, 255, 255)));
+  TClientDC screen(HWindow);
+  if (!screen.IsValid() || !memory.BitBlt(0, 0, client.Width(), client.Height(), screen, 0, 0, SRCCOPY))
+    return false;
+  PrintImage = std::move(image);
+  return true;
+}
 
-bool kvRTView::DrawPrintImage(TDC&) {
-  return PrintImage != nullptr;
+void kvRTView::ReleasePrintImage() {
+  PrintImage.reset();
+}
+
+bool kvRTView::DrawPrintImage(TDC& dc) {
+  if (!PrintImage) return false;
+  TMemoryDC source(PrintImage->bitmap);
+  const TSize size = PrintImage->bitmap.Size();
+  return dc.BitBlt(0, 0, size.cx, size.cy, source, 0, 0, SRCCOPY);
 }

@@ -38,6 +38,9 @@ class kvRTView : public LNXView {
   LRESULT EvPageLink(WPARAM code, LPARAM control);
   void CmPrinterSetup();
   void CmPrint();
+  // Print's capture of the client area (white under what the screen shows) and its release.
+  bool CapturePrintImage();
+  void ReleasePrintImage();
   // The captured picture at the context's origin in its own pixels; false when there is none.
   bool DrawPrintImage(TDC& dc);
   // The window controls register their tips here.
@@ -60,7 +63,6 @@ class kvRTView : public LNXView {
   void ResolveBackgroundPath();
   void LoadBackground();
   void RecreateControlWindow(int index, bool destroyFirst);
-  void CaptureClientArea();
 
   COLORREF BackgroundColor = kDefaultDisplayBGColor;
   bool Minimised = false;

@@ -237,7 +237,7 @@ bool RegionData(TMetaReader& r, size_t at, uint32_t bytes, QRegion& out) {
     if (q.width() > 0 && q.height() > 0 && q.width() < 1e8 && q.height() < 1e8)
       list << QRect(QPoint(int(q.left()), int(q.top())), QPoint(int(q.right()) - 1, int(q.bottom()) - 1));
   }
-  out.setRects(list.constData(), int(list.size()));
+  out = UniteRects(list);
   return true;
 }
 

@@ -25,9 +25,9 @@ QRect ToRect(const QRectF& r) {
 }
 
 QRegion MapRegion(const QRegion& logical, const QTransform& t) {
-  QRegion out;
-  for (const QRect& r : logical) out += ToRect(t.mapRect(QRectF(r)));
-  return out;
+  QVector<QRect> rects;
+  for (const QRect& r : logical) rects << ToRect(t.mapRect(QRectF(r)));
+  return UniteRects(rects);
 }
 
 // the rectangle from the target's frame: an enhanced picture's frame in reference-device pixels
@@ -84,6 +84,18 @@ void Extend(QPainterPath& path, const QPainterPath& piece) {
 }
 
 }  // namespace
+
+QRegion UniteRects(const QVector<QRect>& rects) {
+  // pairwise, so many rectangles cost n log n rather than n squared
+  std::vector<QRegion> parts(rects.begin(), rects.end());
+  while (parts.size() > 1) {
+    std::vector<QRegion> next;
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) next.push_back(parts[i] | parts[i + 1]);
+    if (parts.size() % 2) next.push_back(parts.back());
+    parts.swap(next);
+  }
+  return parts.empty() ? QRegion() : parts[0];
+}
 
 QColor ColourOf(COLORREF c) {
   return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
@@ -645,8 +657,38 @@ void TMetafilePlayer::ClipPath(int mode) {
   if (pathOpen) return;
   QPainterPath shape = path;
   shape.setFillRule(s.fillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill);
-  ClipTo(QRegion(shape.toFillPolygon().toPolygon(), shape.fillRule()), mode);
+  ClipTo(PathRegion(shape), mode);
   path = QPainterPath();
+}
+
+// The pixels of the target that a path covers, row by row (QRegion's own polygon form loses
+// memory on some far-out polygons).
+QRegion TMetafilePlayer::PathRegion(const QPainterPath& target) const {
+  QRect bounds = ToRect(target.boundingRect()) & QRect(0, 0, p_.device()->width(), p_.device()->height());
+  if (bounds.isEmpty()) return QRegion();
+  QImage mask(bounds.size(), QImage::Format_Grayscale8);
+  mask.fill(0);
+  {
+    QPainter mp(&mask);
+    mp.translate(-bounds.left(), -bounds.top());
+    mp.fillPath(target, Qt::white);
+  }
+  QVector<QRect> rows;
+  for (int y = 0; y < mask.height(); y++) {
+    const uchar* line = mask.constScanLine(y);
+    for (int x = 0; x < mask.width();) {
+      if (!line[x]) {
+        x++;
+        continue;
+      }
+      int start = x;
+      while (x < mask.width() && line[x]) x++;
+      rows << QRect(bounds.left() + start, bounds.top() + y, x - start, 1);
+    }
+  }
+  QRegion region;
+  region.setRects(rows.constData(), int(rows.size()));  // in bands already
+  return region;
 }
 
 void TMetafilePlayer::WidenPath() {

@@ -141,6 +141,7 @@ class TMetafilePlayer {
  private:
   void Draw(const QPainterPath& target, bool fill, bool stroke);
   QPainterPath ToTarget(const QPainterPath& logical) const;
+  QRegion PathRegion(const QPainterPath& target) const;
   void ApplyRop(int rop2);
   QPen TargetPen() const;
   QBrush TargetBrush(const TPlayBrush& brush) const;
@@ -158,6 +159,9 @@ class TMetafilePlayer {
 // does not hold them.
 void PlayWmfRecord(TMetafilePlayer& player, const TMetaRecord& record);
 void PlayEmfRecord(TMetafilePlayer& player, const TMetaRecord& record);
+
+// A region of rectangles as a file gives them (in any order, overlapping or not).
+QRegion UniteRects(const QVector<QRect>& rects);
 
 // Windows colours and texts at the Qt boundary
 QColor ColourOf(COLORREF c);

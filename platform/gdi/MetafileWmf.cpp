@@ -122,12 +122,14 @@ TPlayObject FontObject(TMetaReader& r) {
   return o;
 }
 
-// a region object: a header of 10 words, then scans (count, top, bottom, count x-pairs, count)
+// a region object: a header of 11 words (the scan count at byte 10), then its scans: a count of x
+// coordinates, top, bottom, the coordinates (left, right pairs) and the count again
 TPlayObject RegionObject(TMetaReader& r) {
   TPlayObject o;
   o.kind = TPlayObject::Region;
   uint16_t scans = r.U16(10);
-  size_t at = 20;
+  size_t at = 22;
+  QVector<QRect> rects;
   for (uint16_t i = 0; i < scans && r.Ok(); i++) {
     uint16_t count = r.U16(at);
     int16_t top = r.I16(at + 2), bottom = r.I16(at + 4);
@@ -137,10 +139,11 @@ TPlayObject RegionObject(TMetaReader& r) {
     }
     for (uint16_t k = 0; k + 1 < count; k += 2) {
       int16_t left = r.I16(at + 6 + k * 2), right = r.I16(at + 8 + k * 2);
-      if (right > left && bottom > top) o.region += QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+      if (right > left && bottom > top) rects << QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
     }
     at += 6 + size_t(count) * 2 + 2;
   }
+  o.region = UniteRects(rects);
   return o;
 }
 

@@ -364,6 +364,7 @@ class WindowControlActions : public AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
+    WriteDefaultPage();  // opened at start: no box about a missing page among the ones counted here
     ConfigureDevice(LoopbackDevice("modbus/tcp", server.Service(), 1, 20, 100, 2000));
     app = std::make_unique<tav32App>();
     app->InitInstance();

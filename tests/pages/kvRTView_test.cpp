@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "pages/PageCanvas.h"
+#include "platform/base/CommandIds.h"
 #include "platform/frame/MDIChild.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/MemoryDC.h"
 #include "shell/AppFixture.h"
 #include "shell/QORDocManager.h"
 #include "shell/tav32App.h"
@@ -25,6 +29,24 @@ class LinkButton : public QORCtrl {
  private:
   std::string page_;
 };
+
+// Fills its rectangle (page units) on every forced redraw.
+class FillControl : public QORCtrl {
+ public:
+  FillControl(const TRect& r, COLORREF color) : QORCtrl(ColorLink), color_(color) { SetRect(r); }
+  void ExportCSV(std::string& line) const override { line = "FC"; }
+  void Update(QORDrawContext& dc) override {
+    if (dc.Force) dc.DC->FillRect(GetRect(), TBrush(color_));
+  }
+
+ private:
+  COLORREF color_;
+};
+
+// A page coordinate in pixels as the page mapping rounds it: floor(v * pixels / units + 1/2).
+int32_t ToPixel(int32_t v, int32_t pixels, int32_t units) {
+  return int32_t((2 * int64_t(v) * pixels + units) / (2 * int64_t(units)));
+}
 
 class RuntimeViewTest : public AppFixture {
  protected:
@@ -79,6 +101,48 @@ TEST_F(RuntimeViewTest, TheViewIsFilledWithDisplayBGColorAndAnUnreadableSettingG
   kvRTView* second = Open("b.lnx");
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->GetBackgroundColor(), kDefaultDisplayBGColor);
+}
+
+TEST_F(RuntimeViewTest, ControlsLandOnThePixelsOfThePageMappingAtClientSizesThatDoNotDivide) {
+  ASSERT_TRUE(app->RegWriteInt("DisplayBGColor", "Defaults", 0x00FFFFFF));
+  kvRTView* view = Open("a.lnx");
+  ASSERT_NE(view, nullptr);
+  const TRect boxes[] = {{100, 200, 333, 517}, {0, 0, 7, 5}, {1261, 1009, 1268, 1014}};
+  for (const TRect& b : boxes) view->GetLNXDocument().AddControl(new FillControl(b, 0x000000FF));
+  auto* child = dynamic_cast<TFrameWindow*>(view->GetParent());
+  ASSERT_NE(child, nullptr);
+  child->Show(SW_RESTORE);
+  for (TSize size : {TSize(701, 533), TSize(977, 771)}) {
+    child->MoveWindow(0, 0, size.cx, size.cy);
+    PumpPendingMessages();
+    view->Invalidate(true);
+    view->UpdateWindow();
+    const TSize client = view->GetPageClientSize();
+    ASSERT_GT(client.cx, 100);
+    ASSERT_NE(client.cx % kPageWidth, 0);
+    for (const TRect& b : boxes) {
+      SCOPED_TRACE(std::to_string(client.cx) + "x" + std::to_string(client.cy) + " box " +
+                   std::to_string(b.left) + "," + std::to_string(b.top));
+      const int32_t l = ToPixel(b.left, client.cx, kPageWidth), r = ToPixel(b.right, client.cx, kPageWidth);
+      const int32_t t = ToPixel(b.top, client.cy, kPageHeight),
+                    btm = ToPixel(b.bottom, client.cy, kPageHeight);
+      auto pixel = [&](int x, int y) { return Locked([&] { return view->GetBufferPixel(x, y); }); };
+      EXPECT_EQ(pixel(l, t), 0x000000FFu);
+      EXPECT_EQ(pixel(r - 1, btm - 1), 0x000000FFu);
+      if (l > 0) {
+        EXPECT_EQ(pixel(l - 1, t), 0x00FFFFFFu);
+      }
+      if (t > 0) {
+        EXPECT_EQ(pixel(l, t - 1), 0x00FFFFFFu);
+      }
+      if (r < client.cx) {
+        EXPECT_EQ(pixel(r, btm - 1), 0x00FFFFFFu);
+      }
+      if (btm < client.cy) {
+        EXPECT_EQ(pixel(r - 1, btm), 0x00FFFFFFu);
+      }
+    }
+  }
 }
 
 TEST_F(RuntimeViewTest, RefreshDrawsUnforcedOnlyOncePaintedAndNeverWhileMinimised) {
@@ -165,6 +229,76 @@ TEST_F(RuntimeViewTest, TheBackgroundIsThePagesPictureOrOneNamedLikeThePage) {
       Open("c.lnx", true, [&](LNXDocument& p) { p.GetPageLink().SetBackground(longName.c_str()); });
   ASSERT_NE(overlong, nullptr);
   EXPECT_EQ(overlong->GetBackgroundPath(), "");
+}
+
+// shapes.emf (Inkscape, 320 x 240): a blue box centred at a quarter of each side, a purple one at
+// (190, 165).
+TEST_F(RuntimeViewTest, TheBackgroundPictureIsStretchedOverTheClientAtEverySize) {
+  std::filesystem::create_directories(lnx);
+  WriteFileBytes(lnx + "B.Wmf", ReadFileBytes(std::string(TEST_FIXTURES) + "/shapes.emf"));
+  kvRTView* view = Open("b.lnx", false);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->IsPictureLoaded());  // "b.WMF" found as "B.Wmf"
+  auto* child = dynamic_cast<TFrameWindow*>(view->GetParent());
+  child->Show(SW_RESTORE);
+  for (TSize size : {TSize(641, 500), TSize(1001, 801)}) {
+    child->MoveWindow(0, 0, size.cx, size.cy);
+    PumpPendingMessages();
+    view->Invalidate(true);
+    view->UpdateWindow();
+    TRect c = view->GetClientRect();
+    auto at = [&](int x, int y) {
+      return Locked([&] { return view->GetBufferPixel(c.Width() * x / 320, c.Height() * y / 240); });
+    };
+    EXPECT_EQ(at(80, 60), RGB(0x20, 0x60, 0xC0)) << c.Width();
+    EXPECT_EQ(at(190, 165), RGB(0x80, 0x40, 0xC0)) << c.Width();
+  }
+}
+
+TEST_F(RuntimeViewTest, ABrokenPictureLeavesThePlainColour) {
+  ASSERT_TRUE(app->RegWriteInt("DisplayBGColor", "Defaults", 0x00224466));
+  std::vector<uint8_t> broken = ReadFileBytes(std::string(TEST_FIXTURES) + "/shapes.emf");
+  broken.resize(60);
+  std::filesystem::create_directories(lnx);
+  WriteFileBytes(lnx + "b.wmf", broken);
+  kvRTView* view = Open("b.lnx", false);
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->IsPictureLoaded());
+  TRect c = view->GetClientRect();
+  EXPECT_EQ(Locked([&] { return view->GetBufferPixel(c.Width() / 2, c.Height() / 2); }), 0x00224466u);
+}
+
+TEST_F(RuntimeViewTest, PrintDoesNothingWithoutAPrinterAndTheCaptureDrawsTheClientAsShown) {
+  ASSERT_TRUE(app->RegWriteInt("DisplayBGColor", "Defaults", 0x00102030));
+  kvRTView* view = Open("a.lnx");
+  ASSERT_NE(view, nullptr);
+  TBitmap out(40, 30);
+  TMemoryDC dc(out);
+  EXPECT_FALSE(view->DrawPrintImage(dc));  // nothing captured
+  ASSERT_EQ(app->Printer, nullptr);
+  view->SendMessage(WM_COMMAND, CM_FILEPRINT, 0);
+  EXPECT_FALSE(view->DrawPrintImage(dc));
+  ASSERT_TRUE(Locked([&] { return view->CapturePrintImage(); }));
+  ASSERT_TRUE(view->DrawPrintImage(dc));
+  EXPECT_EQ(out.GetPixels()[5 * 40 + 35], 0x00302010u);  // 0x00RRGGBB of the page colour
+  view->ReleasePrintImage();
+  EXPECT_FALSE(view->DrawPrintImage(dc));
+}
+
+TEST(PageCanvas, AMaskedBitmapDrawsItsPictureWhereTheMaskIsClear) {
+  TApplication qt("masked");
+  // 3 x 4: picture rows 0..1 (black where the mask keeps the target), mask rows 2..3 (white keeps
+  // the target, black takes the picture)
+  const uint32_t red = 0x00FF0000, white = 0x00FFFFFF, black = 0;
+  const uint32_t pixels[] = {red, black, red, black, red, red, black, white, black, white, black, black};
+  TBitmap sprite(3, 4, pixels);
+  TBitmap target(4, 2);
+  TMemoryDC dc(target);
+  dc.FillRect(TRect(0, 0, 4, 2), TBrush(RGB(0, 0, 255)));
+  ASSERT_TRUE(DrawMaskedBitmap(dc, 1, 0, sprite, 0, 0));
+  const uint32_t blue = 0x000000FF;
+  EXPECT_EQ(target.GetPixels(), (std::vector<uint32_t>{blue, red, blue, red, blue, blue, red, red}));
+  EXPECT_FALSE(DrawMaskedBitmap(dc, 0, 0, sprite, 2, 5));  // past the bitmap's edge
 }
 
 TEST(PageCanvas, BackgroundPathsAndExtensions) {

@@ -157,6 +157,19 @@ TEST_F(MetafileRecords, PathIsFilledAsOneFigure) {
   EXPECT_EQ(c.At(10, 10), kWhite);
 }
 
+TEST_F(MetafileRecords, PathAsTheClip) {
+  PictureCanvas c(200, 200);
+  EmfBuilder b = RedBrushEmf();
+  b.Record(kEmrBeginPath, {}).Record(kEmrMoveTo, {0, 0}).Record(kEmrLineTo, {50, 0});
+  b.Record(kEmrLineTo, {50, 50}).Record(kEmrLineTo, {0, 50}).Record(kEmrCloseFigure, {}).Record(kEmrEndPath, {});
+  b.Record(67, {5});  // select the path as the clip (RGN_COPY)
+  b.Record(kEmrRectangle, {0, 0, 100, 100});
+  ASSERT_TRUE(Play(b.Finish(), c.dc, TRect(0, 0, 200, 200)));
+  EXPECT_EQ(c.Count(kRed, TRect(0, 0, 200, 200)), 100u * 100u);
+  EXPECT_EQ(c.At(99, 99), kRed);
+  EXPECT_EQ(c.At(101, 101), kWhite);
+}
+
 TEST_F(MetafileRecords, ClipInsideThePictureAndSavedStates) {
   for (bool restore : {false, true}) {
     SCOPED_TRACE(restore);
@@ -199,6 +212,20 @@ void ExpectQuadrants(const PictureCanvas& c) {
   EXPECT_EQ(c.At(150, 50), kWhite);
   EXPECT_EQ(c.At(50, 150), kBlue);
   EXPECT_EQ(c.At(150, 150), kGreen);
+}
+
+TEST_F(MetafileRecords, WindowsMetafileRegionAsTheClip) {
+  PictureCanvas c(200, 200);
+  WmfBuilder b;
+  NullPenAndBrush(b, kRedRef);
+  // two scans: y 0..25 with x 0..50, y 25..50 with x 0..25 and 40..50
+  b.Record(kCreateRegion,
+           {0, 6, 0, 0, 0, 2, 4, 0, 0, 50, 50, 2, 0, 25, 0, 50, 2, 4, 25, 50, 0, 25, 40, 50, 4});
+  b.Record(kSelectClipRegion, {2}).Record(kRectangle, {100, 100, 0, 0});
+  ASSERT_TRUE(Play(b.Finish(), c.dc, TRect(0, 0, 200, 200)));
+  EXPECT_EQ(c.Count(kRed, TRect(0, 0, 200, 200)), 100u * 50u + 50u * 50u + 20u * 50u);
+  EXPECT_EQ(c.At(60, 60), kWhite);
+  EXPECT_EQ(c.At(90, 90), kRed);
 }
 
 TEST_F(MetafileRecords, BitmapsStretchedWithTheirBottomRowLast) {
@@ -341,6 +368,7 @@ std::vector<DamagedRecord> DamagedRecords() {
   emf("bitmap header past the record", kEmrStretchDIBits,
       {0, 0, 0, 0, 60, 60, 0, 0, 2, 2, 0xFFFFFFF0, 40, 80, 16, 0, 0x00CC0020, 40, 40});
   emf("rectangle cut short", kEmrRectangle, {60, 60});
+  emf("unknown record", 250, {60, 60, 90, 90});
   // objects outside the table (8 handles): the red brush stays, nothing blue
   auto emfObjects = [&](const char* what, std::vector<std::pair<uint32_t, std::vector<uint32_t>>> records) {
     EmfBuilder b(1000, 1000, 8);
@@ -376,6 +404,7 @@ std::vector<DamagedRecord> DamagedRecords() {
   dib.insert(dib.end(), bigDib.begin(), bigDib.end());
   wmf("wmf bitmap larger than its bits", kStretchDib, dib);
   wmf("wmf rectangle cut short", kRectangle, {90, 90});
+  wmf("wmf unknown record", 0x0999, {90, 90, 60, 60});
   // a region whose scans claim more than the record holds, then selected as the clip
   wmf("wmf region scans beyond the record", kCreateRegion,
       {0, 6, 0, 0, 100, 200, 0, 0, 100, 100, 1, 0, 100, 40, 0});

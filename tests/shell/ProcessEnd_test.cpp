@@ -19,6 +19,7 @@ TEST_F(ProcessEndTest, SessionSignalsEndThePollingProgramLikeAnAcceptedClose) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
     ModbusServer plc;
+    WriteDefaultPage();  // the program starts showing its page, no box about a missing one
     {
       tav32App app;
       DeviceConfig device = LoopbackDevice("modbus/tcp", plc.Service(), 1, 10, 100, 2000);
