@@ -577,7 +577,7 @@ void TMetafilePlayer::Text(const QPointF& logical, const QString& text, const st
   p_.save();
   if (rect && (options & 4)) p_.setClipRect(ToRect(t.mapRect(*rect)), Qt::IntersectClip);  // ETO_CLIPPED
   p_.translate(Clamp(at.x()), Clamp(at.y()));
-  if (s.font.escapement) p_.rotate(-s.font.escapement / 10.0);
+  if (s.font.escapement) p_.rotate(-double(s.font.escapement) / 10.0);
   if (s.bkMode == 2 && !(rect && (options & 2)))
     p_.fillRect(QRectF(x, y - fm.ascent(), width, fm.height()), ColourOf(s.bkColour));
   p_.setFont(font);
