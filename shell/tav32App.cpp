@@ -116,10 +116,10 @@ tav32App::~tav32App() {
 // Whatever way the run ended (closed, or left by an exception), the devices stop and the windows go
 // before the application object is taken apart.
 void tav32App::EndRun() {
+  if (Devices) Devices->StopAll();
   // held while the windows go (also after an exception, outside the message loop), so a page's
   // refresh thread cannot run a pass while its view is being taken apart
   TMutex::Lock loopLock(GetMessageLoopMutex());
-  if (Devices) Devices->StopAll();
   if (TWindow* main = SetMainWindow(nullptr)) delete main;
   RunStatePane = PositionPane = SelectionPane = nullptr;
   StatusMessagePane = nullptr;

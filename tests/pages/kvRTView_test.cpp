@@ -1,9 +1,11 @@
 #include "pages/kvRTView.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "pages/PageCanvas.h"
@@ -13,6 +15,7 @@
 #include "platform/gdi/MemoryDC.h"
 #include "shell/AppFixture.h"
 #include "shell/QORDocManager.h"
+#include "shell/QORSecurityManager.h"
 #include "shell/tav32App.h"
 #include "shell/tavrel32MDIClient.h"
 #include "support/PageTestSupport.h"
@@ -41,6 +44,18 @@ class FillControl : public QORCtrl {
 
  private:
   COLORREF color_;
+};
+
+// Raises from every unforced update (a pass that fails).
+class ThrowingControl : public QORCtrl {
+ public:
+  ThrowingControl() : QORCtrl(ColorLink) {}
+  void ExportCSV(std::string& line) const override { line = "TC"; }
+  void Update(QORDrawContext& dc) override {
+    ++Passes;
+    if (!dc.Force) throw std::runtime_error("pass failed");
+  }
+  int Passes = 0;
 };
 
 // A page coordinate in pixels as the page mapping rounds it: floor(v * pixels / units + 1/2).
@@ -163,6 +178,82 @@ TEST_F(RuntimeViewTest, RefreshDrawsUnforcedOnlyOncePaintedAndNeverWhileMinimise
   view->SendMessage(WM_SIZE, SIZE_RESTORED, LPARAM(MAKELONG(WORD(r.Width()), WORD(r.Height()))));
   EXPECT_TRUE(PumpMessages([&] { return Locked([&] { return c.ForcedUpdates > forced; }); }, 20000));
   EXPECT_TRUE(PumpMessages([&] { return unforced() > still; }, 20000));
+}
+
+TEST_F(RuntimeViewTest, AFailedPassReleasesTheLockAndTheNextPassComes) {
+  kvRTView* view = Open("a.lnx");
+  ASSERT_NE(view, nullptr);
+  auto* thrower = new ThrowingControl;
+  Locked([&] { return view->GetLNXDocument().AddControl(thrower), 0; });
+  const int start = Locked([&] { return thrower->Passes; });
+  EXPECT_TRUE(PumpMessages([&] { return Locked([&] { return thrower->Passes >= start + 3; }); }, 20000));
+  EXPECT_EQ(view->GetStatus(), TThread::Running);
+  EXPECT_EQ(view->SendMessage(WM_PAGELINK, 0, 0), 0);  // handlers still run: the lock is free
+}
+
+TEST_F(RuntimeViewTest, NoPassRunsWhileAModalDialogIsOpen) {
+  kvRTView* view = Open("a.lnx");
+  ASSERT_NE(view, nullptr);
+  TestControl& c = ControlOf(*view);
+  int during = -1;
+  answer = [&](const std::string&) {  // the save question, modal inside the close command
+    const int before = c.Updates;
+    usleep(400 * 1000);  // four periods
+    during = c.Updates - before;
+    return IDCANCEL;
+  };
+  view->GetLNXDocument().SetDirty(true);
+  app->SecurityManager->SelectByUser(1);
+  view->SetFocus();
+  auto& frame = *dynamic_cast<TFrameWindow*>(app->GetMainWindow());
+  ASSERT_TRUE(frame.ChooseMenuCommand(CM_FILECLOSE));
+  PumpPendingMessages();
+  EXPECT_EQ(during, 0);
+  EXPECT_EQ(app->GetDocManager()->GetDocuments().size(), 1u);  // Cancel kept the page
+}
+
+TEST_F(RuntimeViewTest, MinimisingAndRestoringThePageWindowReachTheViewAndActivationFocusesIt) {
+  kvRTView* view = Open("a.lnx");
+  ASSERT_NE(view, nullptr);
+  auto* child = dynamic_cast<TMDIChild*>(view->GetParent());
+  ASSERT_NE(child, nullptr);
+  child->Show(SW_MINIMIZE);
+  EXPECT_TRUE(PumpMessages([&] { return view->IsMinimised(); }, 20000));
+  child->Show(SW_RESTORE);
+  EXPECT_TRUE(PumpMessages([&] { return !view->IsMinimised(); }, 20000));
+  EXPECT_GT(view->GetPageClientSize().cx, 0);
+  child->Activated();
+  EXPECT_EQ(GetFocus(), view->GetHandle());
+}
+
+TEST_F(RuntimeViewTest, DocumentNotificationsKeepTheControlWindowsAndThePageSettingsCurrent) {
+  kvRTView* view = Open("a.lnx");
+  ASSERT_NE(view, nullptr);
+  LNXDocument& doc = view->GetLNXDocument();
+  TMutex::Lock lock(GetMessageLoopMutex());  // as a handler changes a page: no pass meanwhile
+  auto* w = new TestWindowControl;
+  w->SetRect(TRect(500, 10, 600, 40));
+  doc.AddControl(w);  // added: its window, the child windows, its tip
+  EXPECT_EQ(w->Created, 1);
+  EXPECT_EQ(w->ToolTips, 1);
+  EXPECT_EQ(w->View, view);
+  doc.SetControl(w, 1);  // modified: made again
+  EXPECT_EQ(w->Destroyed, 1);
+  EXPECT_EQ(w->Created, 2);
+  doc.SortByPosition(true);  // reordered: every window made again in the new order
+  EXPECT_EQ(w->Destroyed, 2);
+  EXPECT_EQ(w->Created, 3);
+  EXPECT_EQ(w->ToolTips, 3);
+  // page settings edited in place: the title names the page, the background is looked up again
+  ASSERT_TRUE(app->RegWriteString("WMFDir", "Directories", "/pictures/"));
+  doc.GetPageLink().SetTitle("Boiler House");
+  doc.GetPageLink().SetBackground("Boiler.wmf");
+  doc.PageChanged();
+  EXPECT_EQ(doc.GetTitle(), "Boiler House");
+  EXPECT_EQ(view->GetParent()->GetCaption(), "Boiler House");
+  EXPECT_EQ(view->GetBackgroundPath(), "/pictures/Boiler.wmf");
+  doc.DeleteAllControls();  // revert with clear: the windows go first
+  EXPECT_TRUE(doc.IsEmpty());
 }
 
 TEST_F(RuntimeViewTest, AZeroClientDrawsNoControls) {

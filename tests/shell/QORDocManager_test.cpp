@@ -160,6 +160,18 @@ TEST_F(DocManagerTest, APageLinkToAMissingFileClosesThePageAndSaysSo) {
   EXPECT_EQ(BoxesSaying("Unable to open document."), 1u);
 }
 
+TEST_F(DocManagerTest, APageLinkWhosePathDoesNotFitOpensNothingRatherThanACutName) {
+  Start();
+  const std::string longName = std::string(250, 'n') + ".lnx";  // with the directory: past 259
+  ASSERT_GT(lnx.size() + longName.size(), 259u);
+  Page((lnx + longName).substr(lnx.size(), 259 - lnx.size()));  // the file a cut path would name
+  const std::string a = Page("a.lnx", longName.c_str());
+  ASSERT_NE(Docs().OpenPage(a.c_str()), nullptr);
+  Key(*ViewIn(PageWindows()[0]), VK_NEXT);
+  EXPECT_TRUE(Docs().GetDocuments().empty());
+  EXPECT_EQ(BoxesSaying("Unable to open document."), 1u);
+}
+
 TEST_F(DocManagerTest, ReplacePageWithADocumentThatIsNotTheManagersDoesNothing) {
   Start();
   const std::string a = Page("a.lnx"), b = Page("b.lnx");
