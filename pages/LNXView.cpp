@@ -2,7 +2,7 @@
 
 #include "platform/window/Application.h"
 
-LNXView::LNXView(LNXDocument& doc, TWindow* parent) : TWindow(parent), TView(doc), Doc(&doc) {}
+LNXView::LNXView(LNXDocument& doc, TWindow* parent) : QORLayoutWindow(parent), TView(doc), Doc(&doc) {}
 
 LNXView::~LNXView() {
   StopRefresh();

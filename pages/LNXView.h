@@ -4,11 +4,12 @@
 // set-up and is stopped and joined before the view is taken apart: when its window goes (also
 // without a close question) and again in the destructor. A close that is refused leaves it running.
 #include "pages/LNXDocument.h"
+#include "pages/QORLayoutWindow.h"
 #include "platform/docview/View.h"
 #include "platform/window/Window.h"
 #include "plc/KVThread.h"
 
-class LNXView : public TWindow, public TView, public KVThread {
+class LNXView : public QORLayoutWindow, public TView, public KVThread {
  public:
   static constexpr DWORD RefreshPeriodMs = 100;
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "pages/DirectoryFiles.h"
 #include "pages/PageCanvas.h"
 #include "pages/QORWCtrl.h"
 #include "pages/kvTMetaFile.h"
@@ -16,13 +17,6 @@ namespace {
 
 constexpr const char* kNone = "<none>";
 
-// A setting's directory (ending with its separator), or the program's directory when it cannot be read.
-std::string SettingDirectory(tav32App* app, const char* name) {
-  char dir[kPathChars] = {};
-  if (app && app->RegReadString(name, "Directories", dir, sizeof dir)) return dir;
-  return app ? app->ProgramDirectory : GetProgramDirectory();
-}
-
 bool IsUnset(const char* name) {
   return !name || !*name || std::strcmp(name, kNone) == 0;
 }
@@ -32,7 +26,7 @@ bool IsUnset(const char* name) {
 // The view's picture while a print job runs.
 struct TPrintImage {};
 
-DEFINE_RESPONSE_TABLE1(kvRTView, TWindow)
+DEFINE_RESPONSE_TABLE1(kvRTView, QORLayoutWindow)
 EV_WM_SIZE, EV_WM_KEYDOWN, EV_MESSAGE(WM_PAGELINK, EvPageLink), EV_WM_SETFOCUS,
     EV_COMMAND(CM_FILEPRINTERSETUP, CmPrinterSetup), EV_COMMAND(CM_FILEPRINT, CmPrint), END_RESPONSE_TABLE;
 
@@ -111,6 +105,7 @@ void kvRTView::DrawControls(int32_t force) {
 }
 
 void kvRTView::EvSize(UINT sizeType, const TSize& size) {
+  QORLayoutWindow::EvSize(sizeType, size);
   SizeType = sizeType;
   ClientWidth = size.cx;
   ClientHeight = size.cy;
