@@ -86,10 +86,18 @@ void UpdateRowLink(QORDrawContext& dc, QORCtrl& control, const TRowLinkParts& pa
     return;
   }
   int32_t value = Element0(parts.Results);
-  if (control.IsUnchanged(value, dc.Force) && BlinkPhase(dc) == parts.LastPhase) return;
-  const ColorValueRow& row = parts.Rows[RowOfValue(parts.MemoryType, parts.Results, parts.Rows)];
-  parts.LastPhase = BlinkPhase(dc);
-  FillArea(dc, area, parts.LastPhase ? row.Foreground : row.Background);
+  PaintRow(dc, control, value, parts.Rows[RowOfValue(parts.MemoryType, parts.Results, parts.Rows)],
+           parts.LastPhase, area);
+}
+
+void PaintRow(QORDrawContext& dc, QORCtrl& control, int32_t value, const ColorValueRow& row,
+              uint8_t& lastPhase, const TLinkArea& area) {
+  bool unchanged = control.IsUnchanged(value, dc.Force);
+  uint8_t phase = BlinkPhase(dc);
+  if (unchanged && phase == lastPhase) return;
+  lastPhase = phase;
+  if (unchanged && row.Foreground == row.Background) return;  // a steady row: the new phase looks the same
+  FillArea(dc, area, phase ? row.Foreground : row.Background);
   control.ShownValue(value);
 }
 

@@ -97,6 +97,10 @@ int RowOfValue(int32_t memoryType, QORResults& results, const ColorRows& rows);
 // The update of the colour and polygon links: read, failure picture, change and blink test, row,
 // colour of the phase, fill.
 void UpdateRowLink(QORDrawContext& dc, QORCtrl& control, const TRowLinkParts& parts, const TLinkArea& area);
+// The change and blink test and the fill of a read value's row: only a changed value, or a changed
+// phase of a row whose two colours differ, repaints unless forced.
+void PaintRow(QORDrawContext& dc, QORCtrl& control, int32_t value, const ColorValueRow& row,
+              uint8_t& lastPhase, const TLinkArea& area);
 // Hit test and bounding box of an area's region (a polygon with winding fill); an area without
 // surface hits nothing and has an empty box.
 bool AreaContains(const TLinkArea& area, const TPoint& p);

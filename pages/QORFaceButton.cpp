@@ -2,7 +2,11 @@
 
 #include <cstring>
 
+#include "pages/DirectoryFiles.h"
+#include "pages/DrawButtonFace.h"
+#include "pages/QORButton.h"
 #include "platform/window/Window.h"
+#include "shell/tav32App.h"
 
 namespace {
 constexpr const char* kNone = "<none>";
@@ -23,9 +27,27 @@ QORFaceButton::QORFaceButton(const QORFaceButton& other) : QORWCtrl(other), face
 
 void QORFaceButton::DoCreate(TWindow* view) {
   view_ = view;
+  tav32App* app = GetTavApp();
+  QORButtonData data = ButtonData(view, faceStyle_);
+  data.Caption = title_;
+  data.ImageCount = 2;
+  data.Faces[0] = SettingFilePath(app, "BTNDir", upFace_);
+  data.Faces[1] = SettingFilePath(app, "BTNDir", downFace_);
+  auto* button = new QORButton(view, GetType(), this, data, 0, 0, 0, 0);
+  window_ = button;
+  PlaceChild(*button, view);
 }
 
-void QORFaceButton::DoAddToolTip(TWindow*) {}
+void QORFaceButton::Draw(QORDrawContext& dc) {
+  if (faceStyle_ == FaceUserFile)
+    DrawFaceFile(dc, rect_, upFace_);
+  else
+    DrawButtonFace(dc, rect_, faceStyle_, title_);
+}
+
+void QORFaceButton::DoAddToolTip(TWindow* view) {
+  AddChildToolTip(view);
+}
 
 void QORFaceButton::ReadFaces(QORFaceButton& b, ipstream& is, uint32_t classVersion) {
   ReadStreamString(is, b.upFace_, sizeof b.upFace_);

@@ -17,6 +17,9 @@ class QORFaceButton : public QORWCtrl {
   void SetTitle(const char* title) { CopyField(title_, title); }
   void SetFaceStyle(int16_t style) { faceStyle_ = style; }
 
+  // The page editor's picture: the Button Up face file for User File faces, else DrawButtonFace.
+  void Draw(QORDrawContext& dc) override;
+
  protected:
   QORFaceButton(int32_t type, const char* title);
   // A copy has no window and no view.

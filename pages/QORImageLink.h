@@ -1,7 +1,11 @@
 #pragma once
 // A picture on the page: a metafile from the WMF directory drawn into the control's rectangle. A
 // window control by class, with no window and no action.
+#include <memory>
+
 #include "pages/QORWCtrl.h"
+
+class kvTMetaFile;
 
 class QORImageLink : public QORWCtrl {
  public:
@@ -9,7 +13,15 @@ class QORImageLink : public QORWCtrl {
 
   QORImageLink();
   explicit QORImageLink(TStreamableInit) : QORImageLink() {}
+  // A copy has no picture.
   QORImageLink(const QORImageLink& other);
+  ~QORImageLink() override;
+
+  // Forced draws only: the picture stretched into the rectangle, transparent.
+  void Update(QORDrawContext& dc) override;
+  // The picture as in Update, then the dashed frame when frames are shown.
+  void Draw(QORDrawContext& dc) override;
+  const kvTMetaFile* GetPicture() const { return picture_.get(); }
 
   void ExportCSV(std::string& line) const override;  // the "IL" line
 
@@ -24,10 +36,13 @@ class QORImageLink : public QORWCtrl {
   };
 
  protected:
-  void DoCreate(TWindow*) override {}
+  // The picture from the WMF directory, loaded again at every creation and bound to this view; no
+  // name or "<none>" means no picture and no file access.
+  void DoCreate(TWindow* view) override;
   void DoAddToolTip(TWindow*) override {}
   void DoExecute(tav32App&) override {}
 
  private:
   char pictureFile_[FileSize] = {};
+  std::unique_ptr<kvTMetaFile> picture_;
 };

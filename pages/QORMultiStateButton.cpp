@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pages/DirectoryFiles.h"
+#include "pages/DrawButtonFace.h"
+#include "pages/QORMSButton.h"
 #include "platform/window/Window.h"
+#include "shell/tav32App.h"
 
 QORMultiStateButton::QORMultiStateButton() : QORWCtrl(MultiStateButton) {
   SetCursorStyle(CursorHandPoint);
@@ -43,9 +47,15 @@ void QORMultiStateButton::Update(QORDrawContext& dc) {
   for (int i = 0; i < UsedStates(); ++i) {
     if (StateValues[i] == value) {
       currentState_ = i;
+      if (auto* button = dynamic_cast<QORMSButton*>(window_)) button->SetState(i);
       break;
     }
   }
+}
+
+void QORMultiStateButton::Draw(QORDrawContext& dc) {
+  DrawDashedFrame(dc, rect_);
+  DrawFaceFile(dc, rect_, StateFaces[0]);
 }
 
 // The next state's value, once; the face follows the PLC at the next refresh.
@@ -60,9 +70,18 @@ void QORMultiStateButton::DoExecute(tav32App& app) {
 void QORMultiStateButton::DoCreate(TWindow* view) {
   view_ = view;
   if (StateCount > MaxStates) StateCount = MaxStates;
+  tav32App* app = GetTavApp();
+  QORButtonData data = ButtonData(view, FaceStyle);
+  data.ImageCount = int16_t(UsedStates());
+  for (int i = 0; i < UsedStates(); ++i) data.Faces[i] = SettingFilePath(app, "BTNDir", StateFaces[i]);
+  auto* button = new QORMSButton(view, GetType(), this, data, 0, 0, 0, 0);
+  window_ = button;
+  PlaceChild(*button, view);
 }
 
-void QORMultiStateButton::DoAddToolTip(TWindow*) {}
+void QORMultiStateButton::DoAddToolTip(TWindow* view) {
+  AddChildToolTip(view);
+}
 
 void QORMultiStateButton::Streamer::Read(QORMultiStateButton& b, ipstream& is, uint32_t classVersion) {
   ReadBaseObject(b, is);

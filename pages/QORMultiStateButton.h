@@ -20,6 +20,8 @@ class QORMultiStateButton : public QORWCtrl {
   void ExportCSV(std::string& line) const override;  // the "MSB" line
   // Refresh thread: the state whose value the location holds, shown by the window.
   void Update(QORDrawContext& dc) override;
+  // The page editor's picture: the dashed frame when frames are shown, then the first state's face.
+  void Draw(QORDrawContext& dc) override;
 
   int32_t Device = 0;
   int32_t MemoryType = mtDigital;

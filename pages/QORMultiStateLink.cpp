@@ -23,11 +23,7 @@ void QORMultiStateLink::Update(QORDrawContext& dc) {
     }
     if (Element0(results_) != 0) state |= 1 << i;
   }
-  if (IsUnchanged(state, dc.Force) && BlinkPhase(dc) == lastPhase_.Value) return;
-  lastPhase_.Value = BlinkPhase(dc);
-  const ColorValueRow& row = Rows[state];
-  FillArea(dc, area, lastPhase_.Value ? row.Foreground : row.Background);
-  ShownValue(state);
+  PaintRow(dc, *this, state, Rows[state], lastPhase_.Value, area);
 }
 
 void QORMultiStateLink::Draw(QORDrawContext& dc) {

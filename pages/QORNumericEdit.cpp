@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "pages/PageMessages.h"
+#include "pages/QORSpinEdit.h"
+#include "platform/gdi/DC.h"
 #include "platform/window/Window.h"
 #include "plc/QORPLCArray.h"
 #include "plc/QORResults.h"
@@ -47,7 +49,18 @@ void QORNumericEdit::Update(QORDrawContext& dc) {
     results.GetFloat(&f, 0);
     shown = ToInt32(f);
   }
-  if (window_) ::PostMessage(window_->GetHandle(), WM_SETDISPLAYVALUE, 0, LPARAM(shown));
+  // never waits: from the refresh thread it is posted to the field
+  if (window_) ::SendNotifyMessage(window_->GetHandle(), WM_SETDISPLAYVALUE, 0, LPARAM(shown));
+}
+
+void QORNumericEdit::Draw(QORDrawContext& dc) {
+  if (!dc.DC) return;
+  TPen pen(RGB(0, 0, 0), 1);
+  TBrush brush(RGB(255, 255, 255));
+  dc.DC->SelectObject(pen);
+  dc.DC->SelectObject(brush);
+  dc.DC->Rectangle(rect_);
+  dc.DC->RestoreObjects();
 }
 
 void QORNumericEdit::Commit(tav32App* app, float value) {
@@ -63,9 +76,19 @@ void QORNumericEdit::DoExecute(tav32App& app) {
 void QORNumericEdit::DoCreate(TWindow* view) {
   view_ = view;
   CopyField(Text, "0");
+  auto* field =
+      new QORSpinEdit(view, NumericEdit, this, GetCursorStyle(), GetFocusStyle(), Text, 0, 0, 0, 0, TextSize);
+  field->Settings.SetRange(RangeLow, RangeHigh);
+  field->Settings.Value = 0;
+  field->Settings.ValueMenu = EnableMenu == 1;
+  field->Settings.ClampOnLeaving = true;  // LeaveField runs at every loss of the focus
+  window_ = field;
+  PlaceChild(*field, view);
 }
 
-void QORNumericEdit::DoAddToolTip(TWindow*) {}
+void QORNumericEdit::DoAddToolTip(TWindow* view) {
+  AddChildToolTip(view);
+}
 
 void QORNumericEdit::Streamer::Read(QORNumericEdit& e, ipstream& is, uint32_t) {
   ReadBaseObject(e, is);

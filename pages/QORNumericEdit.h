@@ -15,6 +15,8 @@ class QORNumericEdit : public QORWCtrl {
   void ExportCSV(std::string& line) const override;  // the "SNE" line
   // Refresh thread: a changed value goes to the field, which shows it while nobody edits it.
   void Update(QORDrawContext& dc) override;
+  // The page editor's picture: a white rectangle in a black pen.
+  void Draw(QORDrawContext& dc) override;
 
   // Enter in the field with a value that passed its range check: the privilege check and the
   // confirmation, then exactly this value is written (not the field's text read afterwards).

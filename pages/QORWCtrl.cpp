@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "pages/QORButtonData.h"
+#include "pages/QORLayoutWindow.h"
+#include "pages/kvRTView.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Window.h"
 #include "plc/QORPLCArray.h"
@@ -54,12 +57,36 @@ void QORWCtrl::Execute(tav32App* app) {
   DoExecute(*app);
 }
 
-void QORWCtrl::DestroyChild(TWindow*& window) {
+void QORWCtrl::DestroyChild(TWindow*& window, TWindow* view) {
   if (!window) return;
   TWindow* w = window;
   window = nullptr;
+  if (QORLayoutWindow* layout = LayoutOf(view)) layout->RemoveChildLayoutMetrics(*w);
   w->Destroy(0);
   delete w;
+}
+
+QORLayoutWindow* LayoutOf(TWindow* view) {
+  return dynamic_cast<QORLayoutWindow*>(view);
+}
+
+void QORWCtrl::AddChildToolTip(TWindow* view) {
+  if (showToolTip_ != 1 || !window_) return;
+  if (auto* rt = dynamic_cast<kvRTView*>(view)) rt->AddToolTip(window_->GetHandle(), toolTip_);
+}
+
+QORButtonData QORWCtrl::ButtonData(TWindow* view, int16_t faceStyle) const {
+  QORButtonData data;
+  data.CursorStyle = cursorStyle_;
+  data.FocusStyle = focusStyle_;
+  data.FaceStyle = faceStyle;
+  data.BackgroundColor = ViewBackground(view);
+  return data;
+}
+
+COLORREF QORWCtrl::ViewBackground(TWindow* view) {
+  if (auto* rt = dynamic_cast<kvRTView*>(view)) return rt->GetBackgroundColor();
+  return view ? view->GetBkgndColor() : kDefaultDisplayBGColor;
 }
 
 void QORWCtrl::EnableChild(TWindow* window, bool enable) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "pages/QORCtrl.h"
+#include "pages/QORLayoutWindow.h"
 #include "pages/TButtonStyles.h"
 #include "plc/TMemoryType.h"
 
@@ -63,15 +64,26 @@ class QORWCtrl : public QORCtrl {
   QORWCtrl(const QORWCtrl& other);
   ~QORWCtrl() override;
 
-  // The child window's end (destroyed, deleted, pointer cleared) and its enabling.
-  static void DestroyChild(TWindow*& window);
+  // The child window's end (out of the view's layout, destroyed, deleted, pointer cleared) and its
+  // enabling.
+  static void DestroyChild(TWindow*& window, TWindow* view = nullptr);
   static void EnableChild(TWindow* window, bool enable);
 
   virtual void DoCreate(TWindow* view) = 0;
   virtual void DoAddToolTip(TWindow* view) = 0;
   virtual void DoExecute(tav32App& app) = 0;
   // The child window's end and its enabling; nothing without a window.
-  virtual void DoDestroy() { DestroyChild(window_); }
+  virtual void DoDestroy() { DestroyChild(window_, view_); }
+  // The view's tool tip for the child window when show tool tip is 1.
+  void AddChildToolTip(TWindow* view);
+  // The fill colour of child windows: the runtime view's background colour.
+  static COLORREF ViewBackground(TWindow* view);
+  // A child button's look with this control's cursor and focus styles, the face style and the
+  // view's background colour; caption and faces are the caller's.
+  struct QORButtonData ButtonData(TWindow* view, int16_t faceStyle) const;
+  // The window's place from the control's rectangle, then into the view's layout.
+  template <class W>
+  void PlaceChild(W& window, TWindow* view);
   virtual void DoDisable() { EnableChild(window_, false); }
   virtual void DoEnable() { EnableChild(window_, true); }
 
@@ -88,3 +100,13 @@ class QORWCtrl : public QORCtrl {
   // Cleared when the control goes, so an action that ran a modal loop can tell.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+// The layout window of a view (null when the view is none).
+class QORLayoutWindow* LayoutOf(TWindow* view);
+
+template <class W>
+void QORWCtrl::PlaceChild(W& window, TWindow* view) {
+  const TRect& r = rect_;
+  window.SetPosition(r.left, r.top, int32_t(int64_t(r.right) - r.left), int32_t(int64_t(r.bottom) - r.top));
+  if (QORLayoutWindow* layout = LayoutOf(view)) window.Attach(*layout);
+}

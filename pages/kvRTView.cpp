@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "pages/DirectoryFiles.h"
 #include "pages/PageCanvas.h"
 #include "pages/QORWCtrl.h"
 #include "pages/kvTMetaFile.h"
@@ -17,13 +18,6 @@ namespace {
 
 constexpr const char* kNone = "<none>";
 
-// A setting's directory (ending with its separator), or the program's directory when it cannot be read.
-std::string SettingDirectory(tav32App* app, const char* name) {
-  char dir[kPathChars] = {};
-  if (app && app->RegReadString(name, "Directories", dir, sizeof dir)) return dir;
-  return app ? app->ProgramDirectory : GetProgramDirectory();
-}
-
 bool IsUnset(const char* name) {
   return !name || !*name || std::strcmp(name, kNone) == 0;
 }
@@ -36,7 +30,7 @@ struct TPrintImage {
   TBitmap bitmap;
 };
 
-DEFINE_RESPONSE_TABLE1(kvRTView, LNXView)
+DEFINE_RESPONSE_TABLE1(kvRTView, QORLayoutWindow)
 EV_WM_SIZE, EV_WM_KEYDOWN, EV_MESSAGE(WM_PAGELINK, EvPageLink), EV_WM_SETFOCUS,
     EV_COMMAND(CM_FILEPRINTERSETUP, CmPrinterSetup), EV_COMMAND(CM_FILEPRINT, CmPrint), END_RESPONSE_TABLE;
 

@@ -1,27 +1,37 @@
 #include "platform/controls/Control.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/gdi/DC.h"
 #include "platform/window/WindowImpl.h"
 
-namespace {
-THFontConverter g_fontConverter = nullptr;
-}
-
-void SetHFontConverter(THFontConverter converter) {
-  g_fontConverter = converter;
-}
-
+// A widget draws in device pixels: a negative height is the character height, a positive one the
+// cell height (ascent and descent), as a context without scaling takes them.
 bool ApplyHFont(QWidget* widget, HFONT font) {
   if (!widget) return false;
   if (!font) {
     widget->setFont(QFont());
     return true;
   }
-  QFont f;
-  if (!g_fontConverter || !g_fontConverter(font, &f)) return false;
+  LOGFONT lf;
+  if (!GetObject(font, lf)) return false;
+  QFont f(QString::fromStdString(GetMappedFontFamily(lf.lfFaceName, lf.lfPitchAndFamily)));
+  f.setWeight(QFont::Weight(std::clamp<int>(lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight, 100, 900)));
+  f.setItalic(lf.lfItalic != 0);
+  f.setUnderline(lf.lfUnderline != 0);
+  f.setStrikeOut(lf.lfStrikeOut != 0);
+  int64_t h = std::clamp<int64_t>(lf.lfHeight == 0 ? 16 : std::abs(int64_t(lf.lfHeight)), 1, 2000);
+  if (lf.lfHeight < 0) {
+    f.setPixelSize(int(h));
+  } else {
+    f.setPixelSize(100);
+    QFontMetricsF m(f);
+    f.setPixelSize(std::max(1, int(std::lround(100.0 * double(h) / (m.ascent() + m.descent())))));
+  }
   widget->setFont(f);
   return true;
 }
@@ -105,7 +115,7 @@ void TControl::OwnerDraw(UINT action, UINT type, UINT state) {
   d.itemAction = action;
   d.itemState = state;
   d.hwndItem = HWindow;
-  d.hDC = reinterpret_cast<HDC>(static_cast<TDC*>(&dc));
+  d.hDC = dc.GetHDC();
   TRect r = GetClientRect();
   d.rcItem = RECT{r.left, r.top, r.right, r.bottom};
   TWindow* parent = GetParent();

@@ -2,12 +2,14 @@
 // The framework's control: a child window with an id that notifies its parent, can be owner-drawn
 // (the owner's drawing requests reach ODADrawEntire, ODASelect and ODAFocus) and takes a font. A
 // TControl itself has no native widget: it paints itself into its back buffer, like a plain window.
+#include "platform/gdi/GdiTypes.h"
 #include "platform/window/Window.h"
 
 class TModule;
-class TDC;
-struct HDC__;
-using HDC = HDC__*;
+
+// The context menu a right click asks for (wParam: the window, lParam: the screen point); a
+// control that handles it keeps its native menu from showing.
+constexpr UINT WM_CONTEXTMENU = 0x007B;
 
 // Owner drawing
 constexpr UINT ODT_BUTTON = 4;
@@ -27,13 +29,10 @@ struct DRAWITEMSTRUCT {
   UINT itemAction = 0;
   UINT itemState = 0;
   HWND hwndItem = nullptr;
-  HDC hDC = nullptr;  // the context drawing into the control's back buffer (DCOf gives it)
+  HDC hDC = nullptr;  // the live context on the control's back buffer: TDC dc(hDC) draws with it
   RECT rcItem{};
   uintptr_t itemData = 0;
 };
-inline TDC* DCOf(HDC hdc) {
-  return reinterpret_cast<TDC*>(hdc);
-}
 
 class TControl : public TWindow {
  public:
@@ -47,7 +46,8 @@ class TControl : public TWindow {
   virtual void ODAFocus(DRAWITEMSTRUCT& drawInfo);   // by default draws the whole item
   virtual void ODASelect(DRAWITEMSTRUCT& drawInfo);  // by default draws the whole item
 
-  // Kept by the window (WM_SETFONT comes here too); the native widget takes it as well.
+  // Kept by the window (WM_SETFONT comes here too); the native widget shows its text in it, a
+  // self-painting control selects it itself. The font stays the caller's; null: the system font.
   void SetWindowFont(HFONT font, bool redraw = true) override;
 
   LRESULT DefWindowProc(UINT msg, WPARAM w, LPARAM l) override;
@@ -60,12 +60,8 @@ class TControl : public TWindow {
   void OwnerDraw(UINT action, UINT type, UINT state);
 };
 
-// Layer internals: how a font handle becomes a Qt font (the drawing room registers it). Without a
-// converter the widget keeps its own font.
-class QFont;
+// Layer internals: the font a widget shows its text in (false for a stale font handle).
 class QWidget;
-using THFontConverter = bool (*)(HFONT font, QFont* out);
-void SetHFontConverter(THFontConverter converter);
 bool ApplyHFont(QWidget* widget, HFONT font);
 // Tab stop: a control with WS_TABSTOP takes the focus by Tab and by click, one without by click only.
 void ApplyTabStop(QWidget* widget, uint32_t style);

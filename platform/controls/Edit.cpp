@@ -1,5 +1,6 @@
 #include "platform/controls/Edit.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QLineEdit>
 #include <QValidator>
@@ -49,6 +50,17 @@ class TQtEdit : public QLineEdit {
   void focusInEvent(QFocusEvent* e) override {
     QLineEdit::focusInEvent(e);
     Notify(EN_SETFOCUS);
+  }
+  void contextMenuEvent(QContextMenuEvent* e) override {
+    TEdit* t = dynamic_cast<TEdit*>(GetWindowPtr(owner_));
+    TEventHandler::TEventInfo info(WM_CONTEXTMENU);
+    if (t && t->Find(info)) {
+      QPoint g = e->globalPos();
+      t->WindowProc(WM_CONTEXTMENU, WPARAM(owner_),
+                    LPARAM(MAKELONG(WORD(int16_t(g.x())), WORD(int16_t(g.y())))));
+      return;
+    }
+    QLineEdit::contextMenuEvent(e);
   }
   void focusOutEvent(QFocusEvent* e) override {
     QLineEdit::focusOutEvent(e);

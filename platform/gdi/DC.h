@@ -30,8 +30,10 @@
 // on the outline with round ends and joins (geometric pens: their own), inside the box for PS_INSIDEFRAME.
 // Lines follow Bresenham and leave out their last point. Styled pens in OPAQUE mode draw their gaps in the
 // background colour; dashes and gaps both go through the raster operation (SetROP2), so a second draw in
-// R2_NOT or R2_XORPEN restores every pixel. Hatches are 8 x 8 pixels aligned to device 0, 0; their gaps take
-// the background colour in OPAQUE mode and stay untouched in TRANSPARENT mode.
+// R2_NOT or R2_XORPEN restores every pixel. Hatches are 8 x 8 pixels aligned to device 0, 0 (lines on
+// y % 8 == 0, x % 8 == 0, (x - y) % 8 == 0 for \\, (x + y) % 8 == 7 for /); their gaps take the background
+// colour in OPAQUE mode and stay untouched in TRANSPARENT mode. Pens and brushes go through the ROP2
+// mode; FillRect, FrameRect, FillRgn and FrameRgn paint their brush as it is.
 //
 // Text is drawn in device pixels with the selected font at the height its logical height gives
 // under the vertical scale: under an anisotropic mapping it is never stretched. Text and blits
@@ -77,6 +79,13 @@ class TDC {
   TSize GetWindowExt() const;
   TPoint GetViewportOrg() const;
   TSize GetViewportExt() const;
+  // World transforms (GM_ADVANCED only): applied before the mapping, each coordinate rounded to
+  // the nearest integer (halves up); with the identity the rule above is all there is.
+  int SetGraphicsMode(int mode);  // the previous mode, 0 on failure
+  int GetGraphicsMode() const;
+  bool SetWorldTransform(const XFORM& xform);
+  bool ModifyWorldTransform(const XFORM* xform, DWORD mode);
+  bool GetWorldTransform(XFORM& xform) const;
   bool LPtoDP(TPoint* points, int count = 1) const;
   bool LPtoDP(TRect& rect) const;
   bool DPtoLP(TPoint* points, int count = 1) const;

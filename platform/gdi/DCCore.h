@@ -31,6 +31,9 @@ struct TDCState {
   bool hasClip = false;
   QRegion clip;  // device pixels, when hasClip
   // The path being built or ended (device pixels).
+  int graphicsMode = GM_COMPATIBLE;
+  bool hasWorld = false;  // a world transform other than the identity
+  XFORM world;
   bool pathOpen = false, pathDone = false;
   std::vector<std::vector<gdi::P64>> pathFigures;
   std::vector<bool> pathClosed;

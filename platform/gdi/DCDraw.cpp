@@ -191,6 +191,11 @@ bool TDC::PolyPolyline(const TPoint* points, const int* counts, int polylines) {
 }
 
 bool TDC::Rectangle(int left, int top, int right, int bottom) {
+  const XFORM& m = core_->state.world;
+  if (core_->state.hasWorld && (m.eM12 != 0 || m.eM21 != 0)) {  // turned: the four corners as a polygon
+    TPoint corners[] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    return Polygon(corners, 4);
+  }
   if (core_->state.pathOpen) {
     P64 a = core_->ToDevice(left, top), b = core_->ToDevice(right, bottom);
     return PathFigure(*core_, {a, {b.x, a.y}, b, {a.x, b.y}}, true), true;

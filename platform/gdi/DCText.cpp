@@ -4,8 +4,6 @@
 #include <QPainter>
 #include <cmath>
 #include <cstring>
-#include <map>
-#include <mutex>
 
 #include "platform/gdi/DCDrawing.h"
 #include "platform/window/WindowImpl.h"
@@ -17,14 +15,8 @@ namespace {
 constexpr int kDefaultCell = 16;  // a height of 0: the cell height of the system font, in pixels
 
 std::string FamilyOf(const LOGFONT& lf) {
-  static std::mutex m;
-  static std::map<std::pair<std::string, BYTE>, std::string> cache;
   std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
-  std::lock_guard<std::mutex> l(m);
-  auto key = std::make_pair(face, lf.lfPitchAndFamily);
-  auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
-  return cache[key] = GetMappedFontFamily(face.c_str(), lf.lfPitchAndFamily);
+  return GetMappedFontFamily(face.c_str(), lf.lfPitchAndFamily);
 }
 
 QFont DeviceFont(const TDCCore& c) {

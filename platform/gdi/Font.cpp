@@ -3,9 +3,12 @@
 #include <strings.h>
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QString>
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "platform/gdi/GdiTable.h"
 
@@ -96,10 +99,7 @@ bool Installed(const QString& family) {
   return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
 }
 
-}  // namespace
-
-std::string GetMappedFontFamily(const char* face, BYTE pitchAndFamily) {
-  const char* name = face ? face : "";
+std::string MapFace(const char* name, BYTE pitchAndFamily) {
   for (const FaceMap& m : kFaces)
     if (strcasecmp(m.windows, name) == 0 && Installed(QString::fromLatin1(m.installed))) return m.installed;
   if (*name && Installed(QString::fromLatin1(name))) return name;
@@ -108,4 +108,18 @@ std::string GetMappedFontFamily(const char* face, BYTE pitchAndFamily) {
   if (family == FF_ROMAN) return "Liberation Serif";
   if (family == FF_MODERN || (pitchAndFamily & 0x03) == FIXED_PITCH) return "Liberation Mono";
   return "Liberation Sans";
+}
+
+}  // namespace
+
+std::string GetMappedFontFamily(const char* face, BYTE pitchAndFamily) {
+  static std::mutex m;
+  static std::map<std::pair<std::string, BYTE>, std::string> cache;  // asked once per face
+  auto key = std::make_pair(std::string(face ? face : ""), pitchAndFamily);
+  std::lock_guard<std::mutex> l(m);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  std::string family = MapFace(key.first.c_str(), pitchAndFamily);
+  if (QGuiApplication::instance()) cache[key] = family;  // before it, no font is known yet
+  return family;
 }

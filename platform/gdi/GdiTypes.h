@@ -123,6 +123,18 @@ constexpr int MM_TWIPS = 6;
 constexpr int MM_ISOTROPIC = 7;
 constexpr int MM_ANISOTROPIC = 8;
 
+// Graphics modes and world transforms (ModifyWorldTransform)
+constexpr int GM_COMPATIBLE = 1;
+constexpr int GM_ADVANCED = 2;
+constexpr DWORD MWT_IDENTITY = 1;
+constexpr DWORD MWT_LEFTMULTIPLY = 2;
+constexpr DWORD MWT_RIGHTMULTIPLY = 3;
+
+// x' = eM11 x + eM21 y + eDx, y' = eM12 x + eM22 y + eDy
+struct XFORM {
+  float eM11 = 1, eM12 = 0, eM21 = 0, eM22 = 1, eDx = 0, eDy = 0;
+};
+
 // Background modes
 constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;

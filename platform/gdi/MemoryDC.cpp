@@ -26,24 +26,33 @@ TMemoryDC::~TMemoryDC() {
 }
 
 namespace {
-std::mutex g_ownedMutex;
-std::unordered_map<HDC, std::unique_ptr<TMemoryDC>> g_owned;
+// The contexts CreateCompatibleDC made, until DeleteDC (never destroyed itself: see DC.cpp).
+struct Owned {
+  std::mutex mutex;
+  std::unordered_map<HDC, std::unique_ptr<TMemoryDC>> map;
+};
+Owned& TheOwned() {
+  static Owned* o = new Owned;
+  return *o;
+}
 }  // namespace
 
 HDC CreateCompatibleDC(HDC) {
   auto dc = std::make_unique<TMemoryDC>();
   HDC h = dc->GetHDC();
-  std::lock_guard<std::mutex> l(g_ownedMutex);
-  g_owned[h] = std::move(dc);
+  Owned& o = TheOwned();
+  std::lock_guard<std::mutex> l(o.mutex);
+  o.map[h] = std::move(dc);
   return h;
 }
 
 bool DeleteDC(HDC dc) {
-  std::unique_ptr<TMemoryDC> gone;
-  std::lock_guard<std::mutex> l(g_ownedMutex);
-  auto it = g_owned.find(dc);
-  if (it == g_owned.end()) return false;
+  std::unique_ptr<TMemoryDC> gone;  // ends after the lock is released
+  Owned& o = TheOwned();
+  std::lock_guard<std::mutex> l(o.mutex);
+  auto it = o.map.find(dc);
+  if (it == o.map.end()) return false;
   gone = std::move(it->second);
-  g_owned.erase(it);
+  o.map.erase(it);
   return true;
 }

@@ -363,9 +363,9 @@ void CreateFont(TMetafilePlayer& p, TMetaReader& r) {
   o.font.italic = r.U8(32), o.font.underline = r.U8(33), o.font.strikeOut = r.U8(34);
   if (!r.Ok() || !r.Has(40, 64)) return;
   const uint8_t* face = r.Span(40, 64);
-  qsizetype len = 0;
-  while (len < 32 && (face[len * 2] || face[len * 2 + 1])) len++;
-  o.font.face = QString::fromUtf16(reinterpret_cast<const char16_t*>(face), len);
+  for (size_t i = 0; i < 32 && (face[i * 2] || face[i * 2 + 1]); i++)
+    o.font.face += face[i * 2 + 1] ? '?' : char(face[i * 2]);  // face names are plain Latin
+  o.font.pitchAndFamily = r.U8(39);
   p.Store(index, std::move(o));
 }
 

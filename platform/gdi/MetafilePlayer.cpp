@@ -8,6 +8,7 @@
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/DCPainter.h"
+#include "platform/gdi/Font.h"
 #include "platform/gdi/MetafileData.h"
 
 namespace {
@@ -509,15 +510,13 @@ void TMetafilePlayer::SetPixel(const QPointF& logical, COLORREF colour) {
   p_.fillRect(QRect(int(std::floor(Clamp(t.x()))), int(std::floor(Clamp(t.y()))), 1, 1), ColourOf(colour));
 }
 
-void TMetafilePlayer::Text(const QPointF& logical, const QString& text, const std::vector<double>& dx,
-                           uint32_t options, const std::optional<QRectF>& rect) {
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;  // no fonts without one
-  QTransform t = Total();
-  double vScale = std::hypot(t.m21(), t.m22()), hScale = std::hypot(t.m11(), t.m12());
-  QFont font(s.font.face.isEmpty() ? QStringLiteral("Liberation Sans") : s.font.face);
-  double height = s.font.height ? std::abs(double(s.font.height)) * vScale : 16;
-  if (!std::isfinite(height) || !std::isfinite(hScale)) return;
-  font.setPixelSize(int(std::lround(std::clamp(height, 1.0, 2048.0))));
+// The selected font at a height in pixels; the last one is kept, as pictures draw text after text
+// in one font.
+const QFont& TMetafilePlayer::DeviceFont(double height) {
+  int pixels = int(std::lround(std::clamp(height, 1.0, 2048.0)));
+  if (fontMade_ && fontFor_ == s.font && fontPixels_ == pixels) return font_;
+  QFont font(QString::fromStdString(GetMappedFontFamily(s.font.face.c_str(), s.font.pitchAndFamily)));
+  font.setPixelSize(pixels);
   font.setWeight(QFont::Weight(std::clamp(s.font.weight ? s.font.weight : 400, 1, 1000)));
   font.setItalic(s.font.italic);
   font.setUnderline(s.font.underline);
@@ -528,6 +527,18 @@ void TMetafilePlayer::Text(const QPointF& logical, const QString& text, const st
     if (fm.height() > 0)
       font.setPixelSize(int(std::lround(std::clamp(height * height / fm.height(), 1.0, 2048.0))));
   }
+  font_ = font, fontFor_ = s.font, fontPixels_ = pixels, fontMade_ = true;
+  return font_;
+}
+
+void TMetafilePlayer::Text(const QPointF& logical, const QString& text, const std::vector<double>& dx,
+                           uint32_t options, const std::optional<QRectF>& rect) {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;  // no fonts without one
+  QTransform t = Total();
+  double vScale = std::hypot(t.m21(), t.m22()), hScale = std::hypot(t.m11(), t.m12());
+  double height = s.font.height ? std::abs(double(s.font.height)) * vScale : 16;
+  if (!std::isfinite(height) || !std::isfinite(hScale)) return;
+  const QFont& font = DeviceFont(height);
   QFontMetricsF fm(font);
   bool updateCp = s.textAlign & 1;
   QPointF origin = updateCp ? s.position : logical;
@@ -566,7 +577,7 @@ void TMetafilePlayer::Text(const QPointF& logical, const QString& text, const st
   p_.save();
   if (rect && (options & 4)) p_.setClipRect(ToRect(t.mapRect(*rect)), Qt::IntersectClip);  // ETO_CLIPPED
   p_.translate(Clamp(at.x()), Clamp(at.y()));
-  if (s.font.escapement) p_.rotate(-s.font.escapement / 10.0);
+  if (s.font.escapement) p_.rotate(-double(s.font.escapement) / 10.0);
   if (s.bkMode == 2 && !(rect && (options & 2)))
     p_.fillRect(QRectF(x, y - fm.ascent(), width, fm.height()), ColourOf(s.bkColour));
   p_.setFont(font);

@@ -4,6 +4,7 @@
 // record handlers of each format (MetafileWmf.cpp, MetafileEmf.cpp) read their parameters and call
 // its drawing steps. Geometry is given in the picture's logical units and turned into pixels of
 // the target through the picture's mapping and the fit into the target rectangle.
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +13,7 @@
 #include <QTransform>
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/base/WinTypes.h"
@@ -42,7 +44,9 @@ struct TPlayFont {
   int32_t escapement = 0;  // tenths of a degree, counter-clockwise
   int32_t weight = 400;
   bool italic = false, underline = false, strikeOut = false;
-  QString face;
+  uint8_t pitchAndFamily = 0;
+  std::string face;  // code page 1252, as the layer's fonts take it
+  bool operator==(const TPlayFont&) const = default;
 };
 
 struct TPlayObject {
@@ -147,6 +151,7 @@ class TMetafilePlayer {
   void Draw(const QPainterPath& target, bool fill, bool stroke);
   QPainterPath ToTarget(const QPainterPath& logical) const;
   QRegion PathRegion(const QPainterPath& target) const;
+  const QFont& DeviceFont(double height);
   void ApplyRop(int rop2);
   QPen TargetPen() const;
   QBrush TargetBrush(const TPlayBrush& brush) const;
@@ -158,6 +163,10 @@ class TMetafilePlayer {
   QRectF target_;
   std::optional<QRegion> callerClip_;
   std::vector<TPlayState> saved_;
+  QFont font_;
+  TPlayFont fontFor_;
+  int fontPixels_ = 0;
+  bool fontMade_ = false;
 };
 
 // The record handlers; each reads its parameters through a bounded reader and skips a record that

@@ -118,7 +118,8 @@ TPlayObject FontObject(TMetaReader& r) {
   const uint8_t* face = r.Size() > 18 ? r.Span(18, std::min<size_t>(32, r.Size() - 18)) : nullptr;
   size_t room = face ? std::min<size_t>(32, r.Size() - 18) : 0;
   while (n < room && face[n]) n++;
-  if (face) o.font.face = TextOf1252(face, n);
+  if (face) o.font.face.assign(reinterpret_cast<const char*>(face), n);
+  o.font.pitchAndFamily = r.U8(17);
   return o;
 }
 

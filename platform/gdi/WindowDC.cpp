@@ -7,21 +7,29 @@
 #include "platform/window/WindowImpl.h"
 
 namespace {
-std::mutex g_countMutex;
-std::unordered_map<HWND, int> g_counts;
+struct Counts {
+  std::mutex mutex;
+  std::unordered_map<HWND, int> map;
+};
+Counts& TheCounts() {
+  static Counts* c = new Counts;  // never destroyed: see DC.cpp
+  return *c;
+}
 }  // namespace
 
 void gdi::CountContext(HWND hwnd, int delta) {
-  std::lock_guard<std::mutex> l(g_countMutex);
-  int& n = g_counts[hwnd];
+  Counts& c = TheCounts();
+  std::lock_guard<std::mutex> l(c.mutex);
+  int& n = c.map[hwnd];
   n += delta;
-  if (n <= 0) g_counts.erase(hwnd);
+  if (n <= 0) c.map.erase(hwnd);
 }
 
 int gdi::LiveContexts(HWND hwnd) {
-  std::lock_guard<std::mutex> l(g_countMutex);
-  auto it = g_counts.find(hwnd);
-  return it == g_counts.end() ? 0 : it->second;
+  Counts& c = TheCounts();
+  std::lock_guard<std::mutex> l(c.mutex);
+  auto it = c.map.find(hwnd);
+  return it == c.map.end() ? 0 : it->second;
 }
 
 TWindowDC::TWindowDC(HWND hwnd) : hwnd_(hwnd) {

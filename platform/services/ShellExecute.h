@@ -6,11 +6,10 @@
 // when it ends. Any thread may call it; it never waits for the child.
 #include <cstdint>
 
+#include "platform/base/Messages.h"  // SW_SHOWNORMAL
 #include "platform/base/WinTypes.h"
 
 using HINSTANCE = intptr_t;
-
-inline constexpr int SW_SHOWNORMAL = 1;
 
 // Results of 32 or less are failures, as the program tests them.
 inline constexpr HINSTANCE SE_ERR_OOM = 0;

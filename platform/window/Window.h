@@ -81,6 +81,8 @@ HWND GetWindow(HWND hwnd, UINT cmd);
 HWND SetCapture(HWND hwnd);  // returns the window that had the capture
 bool ReleaseCapture();
 HWND GetCapture();
+// The pointer's position in screen coordinates.
+bool GetCursorPos(POINT* point);
 
 struct TWindowAttr {
   uint32_t Style = WS_CHILD | WS_VISIBLE;

@@ -98,6 +98,10 @@ bool RunNativeHandling(HWND hwnd, UINT msg);
 void ApplyWindowCursor(TWindow& w);
 class QCursor;
 QCursor CursorOf(HCURSOR cursor);  // Cursor.cpp
+// Window timers (WindowInput.cpp) and the tests' manual clock behind them (TimerClock.cpp).
+void FireWindowTimer(HWND hwnd, UINT_PTR id, TIMERPROC proc);
+bool ManualTimerStart(HWND hwnd, UINT_PTR id, UINT ms, TIMERPROC proc);  // false: real timers
+bool ManualTimerStop(HWND hwnd, UINT_PTR id);
 // Paints the pending part of a window into its back buffer (user-interface thread).
 void PaintPending(TWindow& w, const TRect& exposed);
 

@@ -241,7 +241,9 @@ struct TimerKey {
 std::map<TimerKey, QTimer*> g_timers;
 UINT_PTR g_nextTimerId = 1;
 
-void FireTimer(HWND hwnd, UINT_PTR id, TIMERPROC proc) {
+}  // namespace
+
+void FireWindowTimer(HWND hwnd, UINT_PTR id, TIMERPROC proc) {
   if (hwnd && !IsWindow(hwnd)) {
     KillTimer(hwnd, id);
     return;
@@ -253,8 +255,6 @@ void FireTimer(HWND hwnd, UINT_PTR id, TIMERPROC proc) {
   MSG m{hwnd, WM_TIMER, WPARAM(id), 0};
   DeliverInputMessage(m);
 }
-
-}  // namespace
 
 TBufferWidget::TBufferWidget(HWND owner, QWidget* parent) : QWidget(parent), owner_(owner) {
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -304,10 +304,11 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
   if (!hwnd && (id == 0 || !g_timers.count({nullptr, id}))) id = g_nextTimerId++;
   if (hwnd && id == 0) return 0;
   KillTimer(hwnd, id);
+  if (ManualTimerStart(hwnd, id, elapseMs, proc)) return id;
   auto* t = new QTimer;
   t->setTimerType(Qt::PreciseTimer);  // a Windows timer never fires early
   t->setInterval(int(std::max<UINT>(elapseMs, 10)));
-  QObject::connect(t, &QTimer::timeout, [hwnd, id, proc] { FireTimer(hwnd, id, proc); });
+  QObject::connect(t, &QTimer::timeout, [hwnd, id, proc] { FireWindowTimer(hwnd, id, proc); });
   g_timers[{hwnd, id}] = t;
   t->start();
   return id;
@@ -315,7 +316,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
 
 bool KillTimer(HWND hwnd, UINT_PTR id) {
   if (!MessageQueue::IsUiThread()) return false;
-  bool any = false;
+  bool any = ManualTimerStop(hwnd, id);
   for (auto it = g_timers.begin(); it != g_timers.end();) {
     // id 0 with a window: every timer of that window (used when the window goes)
     if (it->first.hwnd == hwnd && (it->first.id == id || (hwnd && id == 0))) {

@@ -149,6 +149,13 @@ bool ReleaseCapture() {
   return true;
 }
 
+bool GetCursorPos(POINT* point) {
+  if (!point || !qApp) return false;
+  QPoint p = QCursor::pos();
+  *point = POINT{p.x(), p.y()};
+  return true;
+}
+
 HWND GetCapture() {
   return IsWindow(g_capture) ? g_capture : nullptr;
 }

@@ -167,8 +167,14 @@ TEST_F(ColorLinkLive, OnlyAChangedValueOrPhaseRepaintsUnlessForced) {
   EXPECT_TRUE(Painted());  // same row, changed value
   app->ToggleFlash();
   Update(c, 0);
-  EXPECT_TRUE(Painted());  // changed phase
-  EXPECT_TRUE(canvas.Count(kBox, kGreen) == 0);
+  EXPECT_FALSE(Painted());           // a changed phase of a steady row looks the same: not painted
+  Set(10, uint16_t(0xFFFF));         // row 2 ...
+  c.Rows[2] = {20, kYellow, kCyan};  // ... made to blink
+  Update(c, 0);
+  EXPECT_TRUE(Painted());
+  app->ToggleFlash();
+  Update(c, 0);
+  EXPECT_TRUE(Painted());  // changed phase of a blinking row
 }
 
 TEST_F(ColorLinkLive, ARowWithTwoColoursFollowsTheBlinkPhase) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/controls/Edit.h"
+#include "platform/gdi/DC.h"
 #include "platform/window/Application.h"
 #include "platform/window/TestInput.h"
 #include "support/TempRegistry.h"
@@ -148,6 +149,10 @@ class TDrawnButton : public TButton {
     EXPECT_NE(d.hDC, nullptr);
     EXPECT_EQ(TRect(d.rcItem), TRect(0, 0, 60, 24));
     g_log.push_back(s);
+    // the item through the owner's context: red while held, blue otherwise
+    TDC dc(d.hDC);
+    EXPECT_TRUE(dc.IsValid());
+    dc.FillSolidRect(TRect(d.rcItem), d.itemState & ODS_SELECTED ? RGB(255, 0, 0) : RGB(0, 0, 255));
   }
 };
 
@@ -162,7 +167,9 @@ TEST_F(ButtonTest, OwnerDrawingGetsEachActionWithTheButtonsState) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"focus focus"}));
   g_log.clear();
   ASSERT_TRUE(SendMouseButton(*b, {5, 5}, true));
+  EXPECT_EQ(b->GetBufferPixel(30, 12), RGB(255, 0, 0));
   ASSERT_TRUE(SendMouseButton(*b, {5, 5}, false));
+  EXPECT_EQ(b->GetBufferPixel(30, 12), RGB(0, 0, 255));
   EXPECT_EQ(g_log, (std::vector<std::string>{"select selected focus", "select focus", "parent clicked"}));
   g_log.clear();
   b->EnableWindow(false);
@@ -196,9 +203,11 @@ TEST_F(ButtonTest, SetFontKeepsTheFontHandle) {
   auto* b = new TButton(parent_, kId, "F", 0, 0, 40, 20);
   ASSERT_TRUE(Show());
   EXPECT_EQ(b->GetWindowFont(), nullptr);
-  auto font = reinterpret_cast<HFONT>(uintptr_t(0x1234));
-  b->SetWindowFont(font, true);
-  EXPECT_EQ(b->GetWindowFont(), font);
+  TFont font("Arial", 15);
+  b->SetWindowFont(font.GetHandle(), true);
+  EXPECT_EQ(b->GetWindowFont(), font.GetHandle());
+  b->SetWindowFont(nullptr, false);
+  EXPECT_EQ(b->GetWindowFont(), nullptr);
 }
 
 // Tab walks the controls with a tab stop in creation order; one without a tab stop is skipped.

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gdi/MemoryDC.h"
 #include "platform/window/Application.h"
 #include "support/TempRegistry.h"
+#include "support/TestSurface.h"
 
 namespace {
 
@@ -23,28 +23,7 @@ LOGFONT Face(const char* name, int height, BYTE quality = NONANTIALIASED_QUALITY
   return lf;
 }
 
-struct Page {
-  Page(int w, int h) : bitmap(w, h), dc(bitmap), width(w), height(h) {
-    dc.FillSolidRect(TRect(0, 0, w, h), kWhite);
-  }
-  // The box of every pixel that is not white (device pixels).
-  TRect Ink() const {
-    auto px = bitmap.GetPixels();
-    TRect box;
-    bool any = false;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        if ((px[size_t(y) * width + x] & 0xFFFFFF) != 0xFFFFFF) {
-          box = any ? (box | TRect(x, y, x + 1, y + 1)) : TRect(x, y, x + 1, y + 1);
-          any = true;
-        }
-    return box;
-  }
-  std::vector<uint32_t> Pixels() const { return bitmap.GetPixels(); }
-  TBitmap bitmap;
-  TMemoryDC dc;
-  int width, height;
-};
+using Page = TestSurface;
 
 class DCText : public ::testing::Test {
  protected:
@@ -175,7 +154,7 @@ TEST_F(DCText, OpaqueClippedTextStaysInItsRectangle) {
   p.dc.SetTextColor(RGB(255, 255, 0));
   TRect r(10, 10, 60, 40);
   ASSERT_TRUE(p.dc.ExtTextOut(10, 10, ETO_OPAQUE | ETO_CLIPPED, &r, "A text longer than its box"));
-  auto px = p.Pixels();
+  auto px = p.All();
   int text = 0;
   for (int y = 0; y < 60; ++y)
     for (int x = 0; x < 200; ++x) {

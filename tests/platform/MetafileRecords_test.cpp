@@ -144,6 +144,50 @@ TEST_F(MetafileRecords, WorldTransformScalesTheDrawing) {
   EXPECT_EQ(c.Count(kRed, TRect(0, 0, 200, 200)), 100u * 100u);
 }
 
+// Arcs of the ellipse in 0, 0, 100, 100 from 3 o'clock (100, 50) to 12 o'clock (50, 0), counter-
+// clockwise: the pie is the upper right quarter, the chord what lies beyond the line between them.
+TEST_F(MetafileRecords, ArcsChordsAndPies) {
+  constexpr uint32_t kEmrArc = 45, kEmrChord = 46, kEmrPie = 47;
+  constexpr uint16_t kArc = 0x0817, kPie = 0x081A, kChord = 0x0830;
+  struct Case {
+    const char* what;
+    bool wmf;
+    uint32_t type;
+  };
+  for (const Case& k :
+       {Case{"pie", false, kEmrPie}, Case{"chord", false, kEmrChord}, Case{"arc", false, kEmrArc},
+        Case{"wmf pie", true, kPie}, Case{"wmf chord", true, kChord}, Case{"wmf arc", true, kArc}}) {
+    SCOPED_TRACE(k.what);
+    PictureCanvas c(200, 200);
+    std::vector<uint8_t> bytes;
+    if (k.wmf) {
+      WmfBuilder b;
+      NullPenAndBrush(b, kRedRef);
+      if (k.type == kArc) b.Record(kCreatePen, {0, 0, 0, 0, 0}).Record(kSelect, {2});  // black, one pixel
+      b.Record(uint16_t(k.type), {0, 50, 50, 100, 100, 100, 0, 0});  // end y, x; start y, x; the box
+      bytes = b.Finish();
+    } else {
+      EmfBuilder b = RedBrushEmf();
+      if (k.type == kEmrArc) b.Record(kEmrSelect, {0x80000007});  // BLACK_PEN
+      b.Record(k.type, {0, 0, 100, 100, 100, 50, 50, 0});
+      bytes = b.Finish();
+    }
+    ASSERT_TRUE(Play(bytes, c.dc, TRect(0, 0, 200, 200)));
+    bool arc = k.type == kEmrArc || k.type == kArc, pie = k.type == kEmrPie || k.type == kPie;
+    if (arc) {
+      EXPECT_EQ(c.Count(kRed, TRect(0, 0, 200, 200)), 0u);
+      EXPECT_GT(c.Count(0x000000, TRect(164, 23, 178, 37)), 0u);  // on the circle at 45 degrees
+      EXPECT_EQ(c.Count(0x000000, TRect(0, 100, 200, 200)), 0u);  // nothing below the middle
+      continue;
+    }
+    EXPECT_EQ(c.At(170, 30), kRed);                 // beyond the chord, inside the circle
+    EXPECT_EQ(c.At(140, 60), pie ? kRed : kWhite);  // inside the quarter, short of the chord
+    EXPECT_EQ(c.At(50, 50), kWhite);
+    EXPECT_EQ(c.At(150, 150), kWhite);
+    EXPECT_EQ(c.At(195, 5), kWhite);  // outside the circle
+  }
+}
+
 TEST_F(MetafileRecords, PathIsFilledAsOneFigure) {
   PictureCanvas c(200, 200);
   EmfBuilder b = RedBrushEmf();

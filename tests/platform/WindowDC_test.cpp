@@ -36,7 +36,38 @@ class TPaintingWindow : public TWindow {
   int clientMode = 0, paintModeAfter = 0;
 };
 
+// Fills all it is asked to paint in one colour.
+class TFillWindow : public TWindow {
+ public:
+  using TWindow::TWindow;
+  void Paint(TDC& dc, bool, TRect&) override {
+    TBrush brush(color);
+    dc.FillRect(GetClientRect(), brush);
+    clipBox = dc.GetClipBox();
+    ++paints;
+  }
+  COLORREF color = RGB(255, 255, 255);
+  TRect clipBox;
+  int paints = 0;
+};
+
 using WindowDCTest = WindowFixture;
+
+TEST_F(WindowDCTest, APaintDrawsOnlyThePartBeingPainted) {
+  auto* w = Child<TFillWindow>(60, 40);
+  w->Invalidate(true);
+  w->UpdateWindow();
+  ASSERT_TRUE(PumpMessages([&] { return w->paints > 0; }, 5000));
+  int before = w->paints;
+  w->color = kRed;
+  w->InvalidateRect(TRect(10, 10, 20, 20), false);
+  w->UpdateWindow();
+  ASSERT_TRUE(PumpMessages([&] { return w->paints > before; }, 5000));
+  EXPECT_EQ(w->clipBox, TRect(10, 10, 20, 20));
+  EXPECT_EQ(w->GetBufferPixel(15, 15), kRed);
+  EXPECT_EQ(w->GetBufferPixel(5, 5), kWhite);
+  EXPECT_EQ(w->GetBufferPixel(20, 20), kWhite);
+}
 
 TEST_F(WindowDCTest, AClientContextOpenedInsideAPaintDrawsAndBothShow) {
   auto* w = Child<TPaintingWindow>(200, 150);

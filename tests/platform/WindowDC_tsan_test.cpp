@@ -71,6 +71,10 @@ TEST_F(WindowDCThreads, UiThreadAndARefreshThreadDrawInTurn) {
       TClientDC dc(h);
       dc.InvertRect(TRect(0, 0, 20, 30));
       dc.InvertRect(TRect(0, 0, 20, 30));
+      TFont font("Arial", -8);  // text from the refresh thread, as the value links draw it
+      dc.SelectObject(font);
+      dc.TextOut(0, 0, "1");
+      dc.RestoreFont();
     }
   });
   for (int i = 0; i < 200; ++i) {
