@@ -1,21 +1,23 @@
 // 100-register reads per second over Modbus/TCP against libmodbus's server on 127.0.0.1: the
-// program's client beside libmodbus's own client doing the same reads in the same run. The ratio
-// benchmark interleaves the two in batches so that both see the same machine load.
+// program's client beside libmodbus's own client doing the same reads in the same run.
+//
+// A round trip costs about three times as much when client and server run on different CPUs as on
+// one, and the kernel keeps a placement for a long time, so unpinned runs gave ratios from 0.4 to
+// 4. Here the clients and both servers run on one CPU, and the ratio benchmark alternates the two
+// clients read by read, so that both see the same placement and the same load (five runs on a
+// loaded machine: 1.12 to 1.16).
 #include <benchmark/benchmark.h>
 #include <modbus/modbus.h>
+#include <sched.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
-#include <vector>
 
 #include "plc/MBusTCP.h"
 #include "plc/QORResults.h"
 #include "support/ModbusServer.h"
 
 namespace {
-
-constexpr int kBatch = 50;
 
 struct OurClient {
   explicit OurClient(const ModbusServer& server) {
@@ -42,8 +44,36 @@ struct TheirClient {
   uint16_t regs[100];
 };
 
+// Pins the calling thread, and the servers' threads it starts meanwhile (they inherit the mask), to
+// the first CPU this process may use; restores the mask at the end.
+class TPinning {
+ public:
+  TPinning() {
+    CPU_ZERO(&saved_);
+    if (sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
+    for (int c = 0; c < CPU_SETSIZE; ++c) {
+      if (!CPU_ISSET(c, &saved_)) continue;
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(c, &one);
+      pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+      return;
+    }
+  }
+  ~TPinning() {
+    if (pinned_) sched_setaffinity(0, sizeof saved_, &saved_);
+  }
+  TPinning(const TPinning&) = delete;
+  TPinning& operator=(const TPinning&) = delete;
+
+ private:
+  cpu_set_t saved_;
+  bool pinned_ = false;
+};
+
 template <typename Client>
 void ReadLoop(benchmark::State& state) {
+  TPinning pin;
   ModbusServer server(std::chrono::minutes(10));
   Client client(server);
   for (auto _ : state)
@@ -54,10 +84,9 @@ void ReadLoop(benchmark::State& state) {
 }
 
 template <typename Client>
-double BatchSeconds(Client& c, benchmark::State& state) {
+double ReadSeconds(Client& c, benchmark::State& state) {
   auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < kBatch; ++i)
-    if (!c.Read()) state.SkipWithError("read failed");
+  if (!c.Read()) state.SkipWithError("read failed");
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -68,29 +97,25 @@ void BM_Read100_libmodbus(benchmark::State& state) {
   ReadLoop<TheirClient>(state);
 }
 
-// reads/s of each and ours / theirs (goal: 0.9 or more). The batches alternate which client goes
-// first; the ratio is the median of the batches' ratios, so a burst of load elsewhere on the
-// machine that hits one batch does not decide it.
+// reads/s of each and ours / theirs (goal: 0.9 or more). Each iteration is one read of each,
+// alternating which goes first; the ratio is of the total times.
 void BM_Read100_Ratio(benchmark::State& state) {
+  TPinning pin;
   ModbusServer ourServer(std::chrono::minutes(10)), theirServer(std::chrono::minutes(10));
   OurClient ours(ourServer);
   TheirClient theirs(theirServer);
   double ourTime = 0, theirTime = 0;
-  std::vector<double> ratios;
+  bool oursFirst = true;
   for (auto _ : state) {
-    bool oursFirst = ratios.size() % 2 == 0;
-    double a = oursFirst ? BatchSeconds(ours, state) : 0;
-    double b = BatchSeconds(theirs, state);
-    if (!oursFirst) a = BatchSeconds(ours, state);
-    ourTime += a;
-    theirTime += b;
-    ratios.push_back(b / a);
+    if (oursFirst) ourTime += ReadSeconds(ours, state);
+    theirTime += ReadSeconds(theirs, state);
+    if (!oursFirst) ourTime += ReadSeconds(ours, state);
+    oursFirst = !oursFirst;
   }
-  std::sort(ratios.begin(), ratios.end());
-  double reads = double(state.iterations()) * kBatch;
-  state.counters["MBusTCP_reads/s"] = reads / ourTime;
-  state.counters["libmodbus_reads/s"] = reads / theirTime;
-  state.counters["ratio_median"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+  double reads = double(state.iterations());
+  state.counters["MBusTCP_reads/s"] = ourTime > 0 ? reads / ourTime : 0;
+  state.counters["libmodbus_reads/s"] = theirTime > 0 ? reads / theirTime : 0;
+  state.counters["ratio"] = ourTime > 0 ? theirTime / ourTime : 0;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pages/LNXDocument.h"
+#include "pages/PageClasses.h"
 #include "platform/window/MessageBox.h"
 
 namespace {
@@ -55,6 +56,7 @@ std::string Csv(LNXDocument& doc) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = [] {
     SetMessageBoxHook([](const std::string&, const std::string&, UINT) { return 1; });
+    RegisterPageClasses();  // the link controls' and window controls' records too
     return true;
   }();
   (void)quiet;

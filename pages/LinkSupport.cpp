@@ -1,8 +1,11 @@
 #include "pages/LinkSupport.h"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "pages/TFontData.h"
+#include "pages/TPolyUIHandle.h"
 #include "platform/gdi/DC.h"
 #include "plc/QORPLCArray.h"
 #include "plc/QORResults.h"
@@ -174,21 +177,12 @@ void DrawPolyline(const QORDrawContext& dc, const TPoint* points, int count, COL
   dc.DC->RestorePen();
 }
 
-// Until the selection handles paint themselves: a dashed outline two units thick in inverting ink.
 void DrawFrame(const QORDrawContext& dc, const TLinkArea& area) {
   if (!dc.DC || !dc.ShowFrames) return;
-  TDC& d = *dc.DC;
-  TPen pen(RGB(0, 0, 0), 1, PS_DASH);
-  d.SelectObject(pen);
-  d.SelectStockObject(NULL_BRUSH);
-  int rop = d.SetROP2(R2_NOT);
   if (area.Kind == TLinkArea::Polygon) {
-    d.Polygon(area.Points, area.Count);
+    std::span<const TPoint> points(area.Points, size_t(std::max(area.Count, 0)));
+    TPolyUIHandle(points, area.Count, TPolyUIHandle::DashedFrame, 2).Paint(*dc.DC);
   } else {
-    d.Rectangle(area.Rect);
-    d.Rectangle(area.Rect.InflatedBy(-1, -1));
+    TPolyUIHandle(area.Rect, TPolyUIHandle::DashedFrame, 2).Paint(*dc.DC);
   }
-  d.SetROP2(rop);
-  d.RestorePen();
-  d.RestoreBrush();
 }

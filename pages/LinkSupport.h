@@ -79,7 +79,8 @@ inline void FillRect(const QORDrawContext& dc, const TRect& r, COLORREF colour) 
 inline void HatchRect(const QORDrawContext& dc, const TRect& r) {
   HatchArea(dc, TLinkArea{TLinkArea::Rectangle, r});
 }
-// The edit view's dashed frame of thickness 2 around a rectangle or polygon, when frames are shown.
+// The edit view's dashed frame (selection handle style, thickness 2) around a rectangle or the
+// points in use of a polygon, when frames are shown.
 void DrawFrame(const QORDrawContext& dc, const TLinkArea& area);
 
 // The memory reference and run-time state of a link that picks a colour row by its value.

@@ -123,8 +123,8 @@ void Drain() {
     if (e.kind == MessageQueue::Kind::Quit) {
       g_quitSeen = true;
       g_quitCode = int(e.msg.wParam);
-      // Ends the message loop, and a modal loop inside it or before it (a box open during start-up)
-      if (GetApplicationObject()) QCoreApplication::exit(g_quitCode);
+      TApplication* app = GetApplicationObject();
+      if (app && app->IsRunning()) QCoreApplication::exit(g_quitCode);
       requeue();  // what follows the quit waits for the next loop
       return;
     }

@@ -1,5 +1,6 @@
 #include "platform/base/Threads.h"
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -200,6 +201,7 @@ TThread::THandle TThread::Start() {
 
 void TThread::Body() {
   id_ = std::this_thread::get_id();
+  pthread_setname_np(pthread_self(), "TThread");  // what top and /proc show for it
   int rc = -1;
   try {
     rc = Run();

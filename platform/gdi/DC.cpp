@@ -22,7 +22,8 @@ int64_t FloorDiv(i128 n, i128 d) {
   if (d < 0) n = -n, d = -d;
   i128 q = n / d;
   if (n % d != 0 && n < 0) --q;
-  return int64_t(std::clamp<i128>(q, -(i128(1) << 62), i128(1) << 62));
+  // Far beyond any image, and small enough that sums and doubled values stay in 64 bits.
+  return int64_t(std::clamp<i128>(q, -(i128(1) << 40), i128(1) << 40));
 }
 
 // floor(v * num / den + 1/2), exactly
@@ -397,7 +398,9 @@ int TDC::OffsetClipRgn(const TPoint& delta) {
   TDCState& s = core_->state;
   if (!s.hasClip) return SIMPLEREGION;
   P64 o = core_->ToDevice(0, 0), d = core_->ToDevice(delta.x, delta.y);
-  s.clip.translate(gdi::Clamp32(d.x - o.x), gdi::Clamp32(d.y - o.y));
+  constexpr int64_t kFar = 1 << 24;  // past any image: the clipping is then empty
+  s.clip.translate(int(std::clamp<int64_t>(d.x - o.x, -kFar, kFar)),
+                   int(std::clamp<int64_t>(d.y - o.y, -kFar, kFar)));
   return RegionType(s.clip);
 }
 

@@ -14,7 +14,8 @@
 // Logical to device: one rule for every call. On each axis, with window origin wo, window extent
 // we, viewport origin vo and viewport extent ve (MM_TEXT: all 1 and 0),
 //     device = vo + floor((logical - wo) * ve / we + 1/2)
-// worked exactly in 128-bit integers and clamped to the int32 range. A rectangle maps corner by
+// worked exactly in 128-bit integers (LPtoDP and DPtoLP clamp the result to the int32 range; drawing
+// keeps it wider and clips it to the image, so extreme coordinates never wrap). A rectangle maps corner by
 // corner, so the same logical box always covers the same device pixels, and boxes that share an
 // edge share it in device pixels too. DPtoLP is the same rule with the roles swapped. Lengths
 // (pen widths, font heights) are scaled by |ve / we| of their axis, rounded the same way.
@@ -25,11 +26,12 @@
 // antialiased. Rectangle, Ellipse and RoundRect take the box to right - 1, bottom - 1 (any corner
 // order): the outline runs on its border and the brush fills inside; with the null pen the fill
 // covers the box to right - 1, bottom - 1 exclusive. Pens of width 0 and 1 are one device pixel
-// (cosmetic) and may be styled; wider pens are scaled and solid. Lines follow Bresenham and leave
-// out their last point. Styled pens in OPAQUE mode draw their gaps in the background colour;
-// dashes and gaps both go through the raster operation (SetROP2), so a second draw in R2_NOT or
-// R2_XORPEN restores every pixel. Hatches are 8 x 8 pixels aligned to device 0, 0; their gaps
-// take the background colour in OPAQUE mode and stay untouched in TRANSPARENT mode.
+// (cosmetic) and may be styled; wider pens are scaled by the horizontal scale and solid, centred
+// on the outline with round ends and joins (geometric pens: their own), inside the box for PS_INSIDEFRAME.
+// Lines follow Bresenham and leave out their last point. Styled pens in OPAQUE mode draw their gaps in the
+// background colour; dashes and gaps both go through the raster operation (SetROP2), so a second draw in
+// R2_NOT or R2_XORPEN restores every pixel. Hatches are 8 x 8 pixels aligned to device 0, 0; their gaps take
+// the background colour in OPAQUE mode and stay untouched in TRANSPARENT mode.
 //
 // Text is drawn in device pixels with the selected font at the height its logical height gives
 // under the vertical scale: under an anisotropic mapping it is never stretched. Text and blits

@@ -32,7 +32,7 @@ bool Blit(Canvas& cv, const QImage* src, int64_t sx, int64_t sy, int64_t sw, int
   for (const QRect& r : px)
     for (int y = r.top(); y <= r.bottom(); ++y) {
       auto* row = reinterpret_cast<uint32_t*>(cv.img->scanLine(y));
-      int64_t fy = (int64_t(y - dy) * 2 + 1) * sh / (dh * 2);
+      int64_t fy = int64_t((__int128(y - dy) * 2 + 1) * sh / (__int128(dh) * 2));
       int64_t syy = sy + (flipY ? sh - 1 - fy : fy);
       bool rowIn = needSource && syy >= 0 && syy < src->height();
       const uint32_t* srow =
@@ -40,7 +40,7 @@ bool Blit(Canvas& cv, const QImage* src, int64_t sx, int64_t sy, int64_t sw, int
       for (int x = r.left(); x <= r.right(); ++x) {
         uint32_t sp = 0;
         if (needSource) {
-          int64_t fx = (int64_t(x - dx) * 2 + 1) * sw / (dw * 2);
+          int64_t fx = int64_t((__int128(x - dx) * 2 + 1) * sw / (__int128(dw) * 2));
           int64_t sxx = sx + (flipX ? sw - 1 - fx : fx);
           if (!srow || sxx < 0 || sxx >= src->width()) continue;  // outside the source: left alone
           sp = srow[sxx] & 0xFFFFFF;

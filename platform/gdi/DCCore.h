@@ -72,5 +72,8 @@ std::shared_ptr<TDCCore> FindCore(HDC handle);
 // Whether the calling thread may draw on a window now (the user-interface thread, or a thread that
 // holds the message-loop lock).
 bool MayDrawOnWindows();
+// Live contexts per window handle (handles are never reused, so a window made again starts at 0).
+void CountContext(HWND hwnd, int delta);
+int LiveContexts(HWND hwnd);
 int32_t Clamp32(int64_t v);
 }  // namespace gdi

@@ -59,11 +59,7 @@ Canvas::Canvas(TDCCore& core) : c(core), img(core.Image()) {
 }
 
 // Wide lines: the outline of the stroke, filled in the pen colour.
-void StrokeWide(Canvas& cv, const std::vector<P64>& pts, bool closed, int width) {
-  QPainterPath path;
-  path.moveTo(pts[0].x + 0.5, pts[0].y + 0.5);
-  for (size_t i = 1; i < pts.size(); ++i) path.lineTo(pts[i].x + 0.5, pts[i].y + 0.5);
-  if (closed) path.closeSubpath();
+void StrokeWide(Canvas& cv, const QPainterPath& path, int width) {
   QPainterPathStroker stroker;
   stroker.setWidth(width);
   int style = cv.c.state.penData.style;
@@ -85,6 +81,19 @@ void StrokeWide(Canvas& cv, const std::vector<P64>& pts, bool closed, int width)
   }
   QRegion px = ScaledPolygonPixels(figures, true, 16, cv.clip.boundingRect()) & cv.clip;
   Fill(*cv.img, px, SolidInk(cv.c.state.penData.color, cv.c.state.rop2));
+}
+
+void StrokeWide(Canvas& cv, const std::vector<P64>& pts, bool closed, int width) {
+  QPainterPath path;
+  path.moveTo(pts[0].x + 0.5, pts[0].y + 0.5);
+  for (size_t i = 1; i < pts.size(); ++i) path.lineTo(pts[i].x + 0.5, pts[i].y + 0.5);
+  if (closed) path.closeSubpath();
+  StrokeWide(cv, path, width);
+}
+
+// A wide pen centred on the outline (Windows' way), unless it is an inside-frame pen.
+bool CentredPen(const TDCCore& c) {
+  return PenWidth(c) > 1 && (c.state.penData.style & PS_STYLE_MASK) != PS_INSIDEFRAME;
 }
 
 void Stroke(Canvas& cv, const std::vector<P64>& pts, bool closed) {
@@ -196,6 +205,11 @@ bool TDC::Rectangle(int left, int top, int right, int bottom) {
     FillPixels(cv, RectPixels(L, T, R, B, cv.img->rect()), brush);
     return true;
   }
+  if (CentredPen(*core_)) {
+    FillPixels(cv, RectPixels(L + 1, T + 1, R - 1, B - 1, cv.img->rect()), brush);
+    StrokeWide(cv, {{L, T}, {R - 1, T}, {R - 1, B - 1}, {L, B - 1}}, true, PenWidth(*core_));
+    return true;
+  }
   int w = PenWidth(*core_);
   QRegion inner = RectPixels(L + w, T + w, R - w, B - w, cv.img->rect());
   FillPixels(cv, inner, brush);
@@ -210,12 +224,18 @@ bool TDC::Rectangle(int left, int top, int right, int bottom) {
 }
 
 namespace {
-// A filled shape with an outline: the border of the pen's width in the pen colour, the rest in the brush.
-void OutlinedShape(Canvas& cv, const QRegion& shape) {
+// A filled shape with an outline: the border of the pen's width in the pen colour, the rest in the
+// brush; a centred wide pen runs along the line through the border pixels instead.
+void OutlinedShape(Canvas& cv, const QRegion& shape, const QPainterPath& centreLine) {
   const TDCState& s = cv.c.state;
   Ink brush = BrushInk(s, s.brushData, s.rop2);
   if (PenIsNull(s)) {
     FillPixels(cv, shape, brush);
+    return;
+  }
+  if (CentredPen(cv.c)) {
+    FillPixels(cv, shape - Border(shape, 1, 1), brush);
+    StrokeWide(cv, centreLine, PenWidth(cv.c));
     return;
   }
   int w = PenWidth(cv.c);
@@ -229,6 +249,11 @@ QPainterPath EllipsePath(int64_t L, int64_t T, int64_t R, int64_t B) {
   p.addEllipse(QRectF(double(L), double(T), double(R - L), double(B - T)));
   return p;
 }
+
+// The line through the centres of a box's border pixels.
+QRectF CentreBox(int64_t L, int64_t T, int64_t R, int64_t B) {
+  return QRectF(double(L) + 0.5, double(T) + 0.5, double(R - L - 1), double(B - T - 1));
+}
 }  // namespace
 
 bool TDC::Ellipse(int left, int top, int right, int bottom) {
@@ -237,7 +262,9 @@ bool TDC::Ellipse(int left, int top, int right, int bottom) {
   DeviceBox(*core_, left, top, right, bottom, L, T, R, B);
   if (core_->state.pathOpen) return PathAddQt(*core_, EllipsePath(L, T, R, B)), true;
   if (!cv.img) return false;
-  OutlinedShape(cv, EllipsePixels(L, T, R, B, cv.img->rect()));
+  QPainterPath centre;
+  centre.addEllipse(CentreBox(L, T, R, B));
+  OutlinedShape(cv, EllipsePixels(L, T, R, B, cv.img->rect()), centre);
   return true;
 }
 
@@ -252,7 +279,9 @@ bool TDC::RoundRect(int left, int top, int right, int bottom, int ellipseWidth, 
     return PathAddQt(*core_, p), true;
   }
   if (!cv.img) return false;
-  OutlinedShape(cv, RoundRectPixels(L, T, R, B, cw, ch, cv.img->rect()));
+  QPainterPath centre;
+  centre.addRoundedRect(CentreBox(L, T, R, B), cw / 2.0, ch / 2.0);
+  OutlinedShape(cv, RoundRectPixels(L, T, R, B, cw, ch, cv.img->rect()), centre);
   return true;
 }
 

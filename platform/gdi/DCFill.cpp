@@ -127,7 +127,8 @@ bool TDC::DrawFrameControl(TRect& rect, UINT type, UINT state) {
       lp.Segment({x + side - 4, y + 3}, {x + 2, y + side - 3});
     }
   }
-  if (state & DFCS_ADJUSTRECT) rect.Inflate(-2, -2);
+  if ((state & DFCS_ADJUSTRECT) && int64_t(rect.right) - rect.left > 4 && int64_t(rect.bottom) - rect.top > 4)
+    rect.Inflate(-2, -2);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/gdi/MetafileData.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -19,7 +20,7 @@ bool Refuse(std::string* error, const char* why) {
 }
 
 int32_t Round96(double units, double perInch) {
-  return perInch > 0 ? int32_t(std::lround(units * 96.0 / perInch)) : 0;
+  return perInch > 0 ? int32_t(std::lround(std::clamp(units * 96.0 / perInch, -2e9, 2e9))) : 0;
 }
 
 // The plain metafile's window, as its first window records set it.

@@ -74,7 +74,7 @@ uint8_t Channel(uint32_t pixel, uint32_t mask) {
   if (!mask) return 0;
   uint32_t v = (pixel & mask) >> Shift(mask);
   uint32_t max = mask >> Shift(mask);
-  return uint8_t(max ? v * 255 / max : 0);
+  return uint8_t(max ? uint64_t(v) * 255 / max : 0);
 }
 
 QRgb Pixel(const TDibInfo& d, const uint8_t* row, int32_t x) {

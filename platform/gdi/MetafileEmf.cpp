@@ -87,6 +87,7 @@ enum : uint32_t {
   kCreateDibPatternBrush = 94,
   kExtCreatePen = 95,
   kAlphaBlend = 114,
+  kGradientFill = 118,
 };
 
 constexpr uint32_t kStock = 0x80000000;
@@ -315,6 +316,7 @@ void Text(TMetafilePlayer& p, uint32_t type, TMetaReader& r) {
   if (!chars) return;
   QString text = wide ? QString::fromUtf16(reinterpret_cast<const char16_t*>(chars), qsizetype(n))
                       : TextOf1252(chars, n);
+  if (options & 0x10) text.clear();  // ETO_GLYPH_INDEX: shapes of the recording's font, not ours
   std::vector<double> dx;
   size_t step = options & 0x2000 ? 8 : 4;  // ETO_PDY: x and y advances
   if (offDx && r.HasArray(offDx, n, step))
@@ -322,6 +324,33 @@ void Text(TMetafilePlayer& p, uint32_t type, TMetaReader& r) {
   std::optional<QRectF> rect;
   if ((options & 6) && box.width() != 0 && box.height() != 0) rect = box;
   p.Text(at, text, dx, options, rect);
+}
+
+// vertices of 16 bytes (x, y, 16-bit red, green, blue, alpha), then rectangles of two vertex
+// numbers (mode 0 across, 1 down) or triangles of three (mode 2)
+void GradientFill(TMetafilePlayer& p, TMetaReader& r) {
+  uint32_t nVertices = r.U32(24), nShapes = r.U32(28), mode = r.U32(32);
+  if (!r.Ok() || mode > 2 || !r.HasArray(36, nVertices, 16)) return;
+  size_t meshAt = 36 + size_t(nVertices) * 16, item = mode == 2 ? 12 : 8;
+  if (!r.HasArray(meshAt, nShapes, item)) return;
+  auto vertex = [&](uint32_t i, QPointF& at, QColor& colour) {
+    if (i >= nVertices) return false;
+    size_t v = 36 + size_t(i) * 16;
+    at = PointL(r, v);
+    colour = QColor(r.U16(v + 8) >> 8, r.U16(v + 10) >> 8, r.U16(v + 12) >> 8);
+    return true;
+  };
+  for (uint32_t k = 0; k < nShapes; k++) {
+    size_t at = meshAt + size_t(k) * item;
+    QPointF a, b, c;
+    QColor ca, cb, cc;
+    if (!vertex(r.U32(at), a, ca) || !vertex(r.U32(at + 4), b, cb)) continue;
+    if (mode == 2) {
+      if (vertex(r.U32(at + 8), c, cc)) p.Triangle({a, b, c}, {ca, cb, cc});
+    } else {
+      p.Gradient(QRectF(a, b), ca, cb, mode == 1);
+    }
+  }
 }
 
 void CreateFont(TMetafilePlayer& p, TMetaReader& r) {
@@ -635,6 +664,8 @@ void PlayEmfRecord(TMetafilePlayer& p, const TMetaRecord& record) {
     case kExtTextOutA:
     case kExtTextOutW:
       return Text(p, type, r);
+    case kGradientFill:
+      return GradientFill(p, r);
     default:
       return;  // comments, palettes, colour management and what we do not know
   }

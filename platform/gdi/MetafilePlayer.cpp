@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QLinearGradient>
 #include <algorithm>
 #include <cmath>
 
@@ -515,7 +516,8 @@ void TMetafilePlayer::Text(const QPointF& logical, const QString& text, const st
   double vScale = std::hypot(t.m21(), t.m22()), hScale = std::hypot(t.m11(), t.m12());
   QFont font(s.font.face.isEmpty() ? QStringLiteral("Liberation Sans") : s.font.face);
   double height = s.font.height ? std::abs(double(s.font.height)) * vScale : 16;
-  font.setPixelSize(std::clamp(int(std::lround(height)), 1, 2048));
+  if (!std::isfinite(height) || !std::isfinite(hScale)) return;
+  font.setPixelSize(int(std::lround(std::clamp(height, 1.0, 2048.0))));
   font.setWeight(QFont::Weight(std::clamp(s.font.weight ? s.font.weight : 400, 1, 1000)));
   font.setItalic(s.font.italic);
   font.setUnderline(s.font.underline);
@@ -524,7 +526,7 @@ void TMetafilePlayer::Text(const QPointF& logical, const QString& text, const st
   if (s.font.height > 0) {  // a cell height: ascent and descent together
     QFontMetricsF fm(font);
     if (fm.height() > 0)
-      font.setPixelSize(std::clamp(int(std::lround(height * height / fm.height())), 1, 2048));
+      font.setPixelSize(int(std::lround(std::clamp(height * height / fm.height(), 1.0, 2048.0))));
   }
   QFontMetricsF fm(font);
   bool updateCp = s.textAlign & 1;
@@ -634,6 +636,30 @@ void TMetafilePlayer::PatternBlit(const QRectF& dest, uint32_t rop) {
       break;
   }
   p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void TMetafilePlayer::Gradient(const QRectF& logical, const QColor& from, const QColor& to, bool down) {
+  QRectF box = logical.normalized();
+  QPointF a = Total().map(box.topLeft()), b = Total().map(down ? box.bottomLeft() : box.topRight());
+  QLinearGradient ramp(QPointF(Clamp(a.x()), Clamp(a.y())), QPointF(Clamp(b.x()), Clamp(b.y())));
+  ramp.setColorAt(0, from);
+  ramp.setColorAt(1, to);
+  QPainterPath target = ToTarget([&] {
+    QPainterPath path;
+    path.addRect(box);
+    return path;
+  }());
+  p_.fillPath(target, ramp);
+}
+
+void TMetafilePlayer::Triangle(const std::array<QPointF, 3>& logical, const std::array<QColor, 3>& colours) {
+  QPainterPath path(logical[0]);
+  path.lineTo(logical[1]);
+  path.lineTo(logical[2]);
+  path.closeSubpath();
+  int red = 0, green = 0, blue = 0;
+  for (const QColor& c : colours) red += c.red(), green += c.green(), blue += c.blue();
+  p_.fillPath(ToTarget(path), QColor(red / 3, green / 3, blue / 3));
 }
 
 // --- paths

@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <QString>
 #include <QTransform>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -125,6 +126,10 @@ class TMetafilePlayer {
   // a bitmap blit: dest in logical units, src in the image's pixels (top row 0)
   void Blit(const QRectF& dest, const QImage& image, const QRectF& src, uint32_t rop);
   void PatternBlit(const QRectF& dest, uint32_t rop);
+  // gradient fills: a rectangle from one colour to another across (or down), a triangle in the
+  // mean of its corners' colours
+  void Gradient(const QRectF& logical, const QColor& from, const QColor& to, bool down);
+  void Triangle(const std::array<QPointF, 3>& logical, const std::array<QColor, 3>& colours);
   void SetPixel(const QPointF& logical, COLORREF colour);
 
   // paths (enhanced metafiles)

@@ -133,9 +133,11 @@ ShapePtr MakeCombine(int op, ShapePtr a, ShapePtr b) {
 
 ShapePtr Offset(const ShapePtr& src, int64_t dx, int64_t dy) {
   auto s = std::make_shared<Shape>(*src);
-  s->left += dx, s->right += dx, s->top += dy, s->bottom += dy;
+  static constexpr int64_t kFar = int64_t(1) << 40;  // a region moved ever further stays computable
+  auto move = [](int64_t& v, int64_t d) { v = std::clamp<int64_t>(v + d, -kFar, kFar); };
+  move(s->left, dx), move(s->right, dx), move(s->top, dy), move(s->bottom, dy);
   for (auto& f : s->polygons)
-    for (P64& p : f) p.x += dx, p.y += dy;
+    for (P64& p : f) move(p.x, dx), move(p.y, dy);
   if (s->a) s->a = Offset(s->a, dx, dy);
   if (s->b) s->b = Offset(s->b, dx, dy);
   return s;

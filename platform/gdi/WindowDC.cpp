@@ -1,7 +1,28 @@
 // Contexts on a window's back buffer.
+#include <mutex>
+#include <unordered_map>
+
 #include "platform/gdi/DCCore.h"
 #include "platform/window/Application.h"
 #include "platform/window/WindowImpl.h"
+
+namespace {
+std::mutex g_countMutex;
+std::unordered_map<HWND, int> g_counts;
+}  // namespace
+
+void gdi::CountContext(HWND hwnd, int delta) {
+  std::lock_guard<std::mutex> l(g_countMutex);
+  int& n = g_counts[hwnd];
+  n += delta;
+  if (n <= 0) g_counts.erase(hwnd);
+}
+
+int gdi::LiveContexts(HWND hwnd) {
+  std::lock_guard<std::mutex> l(g_countMutex);
+  auto it = g_counts.find(hwnd);
+  return it == g_counts.end() ? 0 : it->second;
+}
 
 TWindowDC::TWindowDC(HWND hwnd) : hwnd_(hwnd) {
   TDCCore& c = *core_;
@@ -15,7 +36,7 @@ TWindowDC::TWindowDC(HWND hwnd) : hwnd_(hwnd) {
   }
   TWindow* w = GetWindowPtr(hwnd);
   if (!w || !w->GetBackBuffer(true)) return;
-  ++w->Data().liveContexts;
+  gdi::CountContext(hwnd, +1);
   c.valid = true;
   c.showOnEnd = true;
 }
@@ -23,10 +44,9 @@ TWindowDC::TWindowDC(HWND hwnd) : hwnd_(hwnd) {
 TWindowDC::~TWindowDC() {
   TDCCore& c = *core_;
   if (c.valid) {
-    if (TWindow* w = GetWindowPtr(hwnd_)) {
-      --w->Data().liveContexts;
+    gdi::CountContext(hwnd_, -1);
+    if (TWindow* w = GetWindowPtr(hwnd_))
       if (c.showOnEnd) w->BufferChanged();
-    }
   }
   c.valid = false;  // a TDC still attached to the handle draws nothing from here on
   gdi::UnregisterCore(c.handle);

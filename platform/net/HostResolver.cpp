@@ -1,5 +1,7 @@
 #include "platform/net/HostResolver.h"
 
+#include <pthread.h>
+
 #include <atomic>
 #include <functional>
 #include <map>
@@ -48,6 +50,7 @@ class LookUpThreads {
     }
     auto finished = std::make_shared<std::atomic<bool>>(false);
     helpers_.push_back(Helper{std::thread([body = std::move(body), finished] {
+                                pthread_setname_np(pthread_self(), "WinSockLookUp");
                                 body();
                                 finished->store(true);
                               }),

@@ -1,5 +1,7 @@
 #include "platform/net/SocketWatcher.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 
 #include "platform/window/Window.h"
@@ -132,6 +134,7 @@ void Watcher::Translate(Sock& s, unsigned got, std::vector<Post>& out) {
 }
 
 void Watcher::Loop() {
+  pthread_setname_np(pthread_self(), "WinSockWatch");
   std::vector<SockPtr> held;
   std::vector<posixnet::PollItem> items;
   std::vector<Post> posts;

@@ -1,6 +1,7 @@
 // The WinSock name calls: hosts (through the look-up threads), services, protocols, the host
 // name and dotted addresses. The records returned belong to the calling thread.
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -97,6 +98,9 @@ protoent* FillProto(const std::string& name, int number) {
 servent* getservbyname(const char* name, const char* proto) {
   if (!winsock::Started()) return Fail(WSANOTINITIALISED), nullptr;
   if (!name) return Fail(WSAEFAULT), nullptr;
+  // A service name holds a letter: a port number is never found (and reading the services file for
+  // it on every connect costs more than the connect).
+  if (*name && std::strspn(name, "0123456789") == std::strlen(name)) return Fail(WSANO_DATA), nullptr;
   uint16_t port;
   std::string official, protoName;
   int r = posixnet::LookUpService(name, proto, &port, &official, &protoName);
@@ -115,10 +119,20 @@ servent* getservbyport(int port, const char* proto) {
 protoent* getprotobyname(const char* name) {
   if (!winsock::Started()) return Fail(WSANOTINITIALISED), nullptr;
   if (!name) return Fail(WSAEFAULT), nullptr;
+  // Protocol numbers do not change while the program runs: each name found is read once.
+  static std::mutex m;
+  static std::map<std::string, std::pair<std::string, int>> found;
+  {
+    std::lock_guard<std::mutex> l(m);
+    auto it = found.find(name);
+    if (it != found.end()) return FillProto(it->second.first, it->second.second);
+  }
   int number;
   std::string official;
   int r = posixnet::LookUpProtocol(name, &number, &official);
   if (r < 0) return Fail(-r), nullptr;
+  std::lock_guard<std::mutex> l(m);
+  found.emplace(name, std::make_pair(official, number));
   return FillProto(official, number);
 }
 

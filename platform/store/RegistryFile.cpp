@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,9 @@ namespace regfile {
 namespace {
 
 std::string g_lastError;
+
+// Coarse file timestamps advance in steps of a kernel tick (up to 10 ms); a margin above that.
+constexpr long long kTimestampGrainNs = 50'000'000;
 
 // What tells one version of the file from another: every writer replaces it by a rename, so a
 // change gives a new inode; size and modification time catch an edit in place.
@@ -33,6 +37,9 @@ TIdentity IdentityOf(const struct stat& st) {
 // such too, so that it is not parsed again at every call.
 struct TCache {
   bool valid = false;
+  // Read within the file system's timestamp granularity of its last change: an edit in place to
+  // the same size could keep the modification time, so it is read again at the next call.
+  bool recent = false;
   std::string path;
   TIdentity id;
   LSTATUS status = ERROR_SUCCESS;
@@ -53,9 +60,11 @@ std::string ErrnoText(const std::string& what, const std::string& path) {
   return what + " " + path + ": " + std::strerror(errno);
 }
 
-LSTATUS Read(const std::string& path, TRegKeyNode& root, TIdentity& id) {
+// recent: the file changed within the timestamp granularity before it was read.
+LSTATUS Read(const std::string& path, TRegKeyNode& root, TIdentity& id, bool& recent) {
   root = TRegKeyNode{};
   id = TIdentity{};
+  recent = false;
   // Non-blocking, so a pipe or device in the file's place is refused instead of waiting for a writer.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
@@ -73,6 +82,10 @@ LSTATUS Read(const std::string& path, TRegKeyNode& root, TIdentity& id) {
     return ERROR_BADDB;  // kept as it is, never written
   }
   id = IdentityOf(st);
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  long long age = (now.tv_sec - st.st_mtim.tv_sec) * 1000000000LL + (now.tv_nsec - st.st_mtim.tv_nsec);
+  recent = age > -kTimestampGrainNs && age < kTimestampGrainNs;
   std::string text;
   char buf[65536];
   for (;;) {
@@ -105,12 +118,12 @@ LSTATUS Refresh(const std::string& path) {
     now = IdentityOf(st);
   else if (errno != ENOENT)
     now.ino = ino_t(-1);  // cannot be looked at: read again, and fail there
-  if (g_cache.valid && g_cache.path == path && g_cache.id == now) {
+  if (g_cache.valid && !g_cache.recent && g_cache.path == path && g_cache.id == now) {
     g_lastError = g_cache.error;
     return g_cache.status;
   }
   g_cache.path = path;
-  g_cache.status = Read(path, g_cache.tree, g_cache.id);
+  g_cache.status = Read(path, g_cache.tree, g_cache.id, g_cache.recent);
   g_cache.error = g_lastError;
   // A file that could not be opened or read is tried again at the next call.
   g_cache.valid = g_cache.status == ERROR_SUCCESS || g_cache.status == ERROR_BADDB;
@@ -197,6 +210,7 @@ LSTATUS WriteCache(const std::string& path) {
   LSTATUS rc = ReplaceFile(path, FormatRegistryText(g_cache.tree), written);
   if (rc == ERROR_SUCCESS) {
     g_cache.id = written;
+    g_cache.recent = false;  // a file of our own making: its content is known
     g_cache.status = ERROR_SUCCESS;
     g_cache.error.clear();
     g_lastError.clear();

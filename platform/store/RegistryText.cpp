@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-namespace regtree {
-
 namespace {
 
 char Fold(char c) {
@@ -13,7 +11,9 @@ char Fold(char c) {
 
 }  // namespace
 
-bool SameName(const std::string& a, const std::string& b) {
+namespace regtree {
+
+bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (Fold(a[i]) != Fold(b[i])) return false;
@@ -40,13 +40,14 @@ TRegKeyNode* Child(TRegKeyNode& key, const std::string& name) {
   return it == key.subKeys.end() ? nullptr : it->second.get();
 }
 
-TRegKeyNode& ChildOrNew(TRegKeyNode& key, const std::string& name) {
-  auto& slot = key.subKeys[name];
-  if (!slot) {
-    slot = std::make_unique<TRegKeyNode>();
-    slot->name = name;
+TRegKeyNode& ChildOrNew(TRegKeyNode& key, std::string_view name) {
+  auto it = key.subKeys.lower_bound(name);
+  if (it == key.subKeys.end() || key.subKeys.key_comp()(name, it->first)) {
+    auto child = std::make_unique<TRegKeyNode>();
+    child->name = name;
+    it = key.subKeys.emplace_hint(it, child->name, std::move(child));
   }
-  return *slot;
+  return *it->second;
 }
 
 }  // namespace regtree
@@ -58,10 +59,6 @@ using regtree::SameName;
 using regtree::SetValue;
 
 constexpr char kRootName[] = "HKEY_LOCAL_MACHINE";
-
-char Fold(char c) {
-  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
 
 bool NeedsHex(const std::string& s) {
   return s.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
@@ -149,7 +146,7 @@ class TParser {
     while (NextLine()) {
       if (first) {
         first = false;
-        if (line_.starts_with("\xEF\xBB\xBF")) line_.erase(0, 3);  // a UTF-8 byte-order mark
+        if (line_.starts_with("\xEF\xBB\xBF")) line_.remove_prefix(3);  // a UTF-8 byte-order mark
         if (line_.starts_with("\xFF\xFE") || line_.starts_with("\xFE\xFF"))
           return Fail(error, "UTF-16 text; the file must be REGEDIT4 text in UTF-8");
         if (line_ != "REGEDIT4") return Fail(error, "the first line is not REGEDIT4");
@@ -173,8 +170,8 @@ class TParser {
     if (pos_ >= text_.size()) return false;
     size_t end = text_.find('\n', pos_);
     if (end == std::string::npos) end = text_.size();
-    line_.assign(text_, pos_, end - pos_);
-    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+    line_ = std::string_view(text_).substr(pos_, end - pos_);
+    if (!line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
     pos_ = end + 1;
     ++lineNo_;
     return true;
@@ -187,14 +184,15 @@ class TParser {
 
   const char* KeyLine() {
     if (line_.size() < 2 || line_.back() != ']') return "a key line does not end with ]";
-    std::string path = line_.substr(1, line_.size() - 2);
+    std::string_view path = line_.substr(1, line_.size() - 2);
     size_t cut = path.find('\\');
     if (!SameName(path.substr(0, cut), kRootName)) return "a key outside HKEY_LOCAL_MACHINE";
     TRegKeyNode* key = &root_;
     size_t depth = 0;
     while (cut != std::string::npos) {
       size_t next = path.find('\\', cut + 1);
-      std::string part = path.substr(cut + 1, next == std::string::npos ? std::string::npos : next - cut - 1);
+      std::string_view part =
+          path.substr(cut + 1, next == std::string_view::npos ? std::string_view::npos : next - cut - 1);
       if (part.empty()) return "an empty key name";
       if (part.size() > kRegMaxKeyName) return "a key name longer than 255 characters";
       if (++depth > kRegMaxDepth) return "a key nested deeper than 512 levels";
@@ -267,7 +265,7 @@ class TParser {
     }
     if (col_ >= line_.size() || line_[col_] != '=') return "a value name is not followed by =";
     ++col_;
-    std::string rest = line_.substr(col_);
+    std::string_view rest = line_.substr(col_);
     std::string data;
     DWORD type = REG_SZ;
     const char* what = nullptr;
@@ -292,16 +290,17 @@ class TParser {
   const std::string& text_;
   TRegKeyNode& root_;
   TRegKeyNode* current_ = nullptr;
-  std::string line_;
+  std::string_view line_;
   size_t pos_ = 0, col_ = 0;
   int lineNo_ = 0;
 };
 
 }  // namespace
 
-bool TRegNameLess::operator()(const std::string& a, const std::string& b) const {
+bool TRegNameLess::operator()(std::string_view a, std::string_view b) const {
   size_t n = a.size() < b.size() ? a.size() : b.size();
   for (size_t i = 0; i < n; ++i) {
+    if (a[i] == b[i]) continue;
     auto x = uint8_t(Fold(a[i])), y = uint8_t(Fold(b[i]));
     if (x != y) return x < y;
   }

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/store/Registry.h"
@@ -12,7 +13,8 @@
 // The store's text form, exposed for tests and the fuzzer. Names compare as bytes with ASCII letters
 // folded, in the registry's order (as upper case).
 struct TRegNameLess {
-  bool operator()(const std::string& a, const std::string& b) const;
+  using is_transparent = void;  // looked up by views too, without a copy
+  bool operator()(std::string_view a, std::string_view b) const;
 };
 struct TRegValue {
   std::string name;  // "" is the key's default value, written "@"
@@ -40,9 +42,9 @@ std::string FormatRegistryText(const TRegKeyNode& root);  // without recursion
 
 // Tree operations shared by the parser and the calls. Names compare as bytes with ASCII letters folded.
 namespace regtree {
-bool SameName(const std::string& a, const std::string& b);
+bool SameName(std::string_view a, std::string_view b);
 TRegValue* FindValue(TRegKeyNode& key, const std::string& name);
 void SetValue(TRegKeyNode& key, const std::string& name, DWORD type, std::string data);
 TRegKeyNode* Child(TRegKeyNode& key, const std::string& name);
-TRegKeyNode& ChildOrNew(TRegKeyNode& key, const std::string& name);
+TRegKeyNode& ChildOrNew(TRegKeyNode& key, std::string_view name);
 }  // namespace regtree

@@ -4,8 +4,11 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QSocketNotifier>
+#include <QWidget>
 #include <cerrno>
 
 #include "platform/window/Application.h"
@@ -24,6 +27,22 @@ void OnSignal(int signal) {
   errno = saved;
 }
 
+// Once the run is ending, no dialog waits for an answer: those open are closed without one, and
+// those that open later (the end of a start still under way) close as soon as they show.
+void Dismiss(QDialog* dialog) {
+  QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+}
+
+class TNoQuestions : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* target, QEvent* e) override {
+    if (e->type() == QEvent::Show)
+      if (auto* dialog = qobject_cast<QDialog*>(target); dialog && dialog->isModal()) Dismiss(dialog);
+    return false;
+  }
+};
+
 // On the user-interface thread: the first signal ends the loop; more while it ends change nothing.
 void Drain() {
   unsigned char buf[64];
@@ -33,6 +52,12 @@ void Drain() {
   if (last == 0 || g_ending) return;
   g_ending = true;
   PostQuitMessage(0);
+  QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app) return;
+  app->installEventFilter(new TNoQuestions(app));
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible() && dialog->isModal())
+      Dismiss(dialog);
 }
 
 // The notifier lives with the Qt application: made when both the pipe and the application exist.

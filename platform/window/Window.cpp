@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/gdi/DC.h"
+#include "platform/gdi/DCCore.h"
 #include "platform/window/Application.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/WindowImpl.h"
@@ -432,7 +433,7 @@ QImage* TWindow::GetBackBuffer(bool create) {
   int w = std::max(d_->clientW, 1), h = std::max(d_->clientH, 1);
   if (d_->buffer.isNull() || d_->buffer.width() != w || d_->buffer.height() != h) {
     // A live device context keeps drawing into the buffer it has: the resize waits for it.
-    bool keep = !d_->buffer.isNull() && d_->liveContexts > 0;
+    bool keep = !d_->buffer.isNull() && gdi::LiveContexts(HWindow) > 0;
     if (!create || !HWindow || keep) return d_->buffer.isNull() ? nullptr : &d_->buffer;
     QImage next(w, h, QImage::Format_RGB32);
     next.fill(ToQColor(d_->bkgnd));

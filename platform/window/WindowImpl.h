@@ -14,7 +14,6 @@
 struct TWindowData {
   QPointer<QWidget> widget;
   QImage buffer;         // the back buffer, allocated at the first paint or device context
-  int liveContexts = 0;  // device contexts on the buffer (under the message-loop lock): no resize
   TRect update;          // the part waiting for WM_PAINT
   bool erase = false;    // the waiting part is erased first
   TRect paintRect;       // while WM_PAINT runs: the part being painted

@@ -1,7 +1,9 @@
 // Pixels of the drawing calls on an off-screen context, against pixels worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -95,9 +97,9 @@ TEST_F(DCPixels, ShapesPensBrushesAndHatchesUnderTheTextMapping) {
          dc.Rectangle(2, 3, 10, 8);
        },
        [&](int x, int y) { return frame(x, y) == K ? K : W; }},
-      {"rectangle, pen 3 wide, inside the box",
+      {"rectangle, inside-frame pen 3 wide, inside the box",
        [&](TDC& dc) {
-         TPen wide(B, 3);
+         TPen wide(B, 3, PS_INSIDEFRAME);
          dc.SelectObject(wide);
          redBox(dc, 2, 2, 14, 12);
          dc.RestorePen();
@@ -105,6 +107,22 @@ TEST_F(DCPixels, ShapesPensBrushesAndHatchesUnderTheTextMapping) {
        [](int x, int y) { return !In(x, y, 2, 2, 14, 12) ? W
                                  : In(x, y, 5, 5, 11, 9) ? R
                                                          : B; }},
+      {"rectangle, solid pen 3 wide, centred on the outline with round corners",
+       [&](TDC& dc) {
+         TPen wide(B, 3);
+         dc.SelectObject(wide);
+         redBox(dc, 2, 2, 14, 12);
+         dc.RestorePen();
+       },
+       [](int x, int y) {
+         // distance from the pixel centre to the line through the border pixels 2.5 .. 13.5, 2.5 .. 11.5
+         double px = x + 0.5, py = y + 0.5;
+         double dx = std::max({2.5 - px, 0.0, px - 13.5}), dy = std::max({2.5 - py, 0.0, py - 11.5});
+         double d = (dx > 0 || dy > 0) ? std::sqrt(dx * dx + dy * dy)
+                                       : std::min({px - 2.5, 13.5 - px, py - 2.5, 11.5 - py});
+         if (d < 1.5) return B;
+         return In(x, y, 3, 3, 13, 11) ? R : W;
+       }},
       {"fill rect",
        [](TDC& dc) {
          TBrush red(R);
@@ -346,6 +364,62 @@ TEST_F(DCPixels, PageMappingOnAClientThatDoesNotDivideEvenly) {
        [](int x, int y) { return !In(x, y, 63, 59, 126, 89) ? W : (y % 8 == 0 ? B : Y); }},
       {"invert rect on the mapped box", [](TDC& dc) { dc.InvertRect(TRect(100, 100, 200, 150)); },
        [](int x, int y) { return In(x, y, 63, 59, 126, 89) ? K : W; }},
+      {"frame rect: one device pixel on the mapped box",
+       [](TDC& dc) {
+         TBrush blue(B);
+         dc.FrameRect(TRect(100, 100, 200, 150), blue);
+       },
+       [](int x, int y) { return In(x, y, 63, 59, 126, 89) && !In(x, y, 64, 60, 125, 88) ? B : W; }},
+      {"ellipse on the mapped box 63, 59 to 189, 154",
+       [](TDC& dc) {
+         TBrush red(R);
+         dc.SelectObject(red);
+         dc.Ellipse(100, 100, 300, 260);  // 260 -> 153.85 -> 154
+         dc.RestoreBrush();
+       },
+       [](int x, int y) {
+         auto in = [](int u, int v) {
+           double a = (u + 0.5 - 126) / 63, b = (v + 0.5 - 106.5) / 47.5;
+           return a * a + b * b <= 1;
+         };
+         if (!in(x, y)) return W;
+         return (!in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1)) ? K : R;
+       }},
+      {"polygon without a pen fills the mapped square",
+       [](TDC& dc) {
+         dc.SelectStockObject(NULL_PEN);
+         dc.SelectStockObject(BLACK_BRUSH);
+         TPoint pts[] = {{100, 100}, {300, 100}, {300, 260}, {100, 260}};
+         dc.Polygon(pts, 4);
+       },
+       [](int x, int y) { return In(x, y, 63, 59, 189, 154) ? K : W; }},
+      {"dashed pen keeps 18 on, 6 off in device pixels",
+       [](TDC& dc) {
+         TPen dash(B, 1, PS_DASH);
+         dc.SelectObject(dash);
+         dc.SetBkColor(G);
+         dc.MoveTo(0, 200);  // y 200 -> 118.34 -> 118
+         dc.LineTo(1268, 200);
+         dc.RestorePen();
+       },
+       [](int x, int y) { return y != 118 ? W : (x % 24 < 18 ? B : G); }},
+      {"XOR pen line under the mapping",
+       [](TDC& dc) {
+         TPen red(R);
+         dc.SelectObject(red);
+         dc.SetROP2(R2_XORPEN);
+         dc.MoveTo(100, 100);
+         dc.LineTo(100, 150);  // x 63, y 59 to 88 (89 left out)
+         dc.RestorePen();
+       },
+       [](int x, int y) { return (x == 63 && y >= 59 && y < 89) ? RGB(0, 255, 255) : W; }},
+      {"opaque text rectangle fills exactly the mapped box",
+       [](TDC& dc) {
+         dc.SetBkColor(Y);
+         TRect r(100, 100, 200, 150);
+         dc.ExtTextOut(100, 100, ETO_OPAQUE, &r, "", 0);
+       },
+       [](int x, int y) { return In(x, y, 63, 59, 126, 89) ? Y : W; }},
   };
   for (const PixelCase& c : cases) PagePixelsMatch(c, 800, 600, true);
 }
@@ -435,6 +509,102 @@ TEST_F(DCPixels, Int32ExtremesNeverOverflow) {
   dc.OffsetViewportOrg(TPoint(INT32_MAX, INT32_MAX));
   dc.OffsetViewportOrg(TPoint(INT32_MAX, INT32_MAX));  // clamped, never wrapped
   EXPECT_EQ(dc.GetViewportOrg(), TPoint(INT32_MAX, INT32_MAX));
+}
+
+}  // namespace
+
+namespace {
+
+// Every drawing call with coordinates at the int32 extremes, under mappings that magnify and
+// shrink: nothing wraps (the sanitizer run checks), nothing hangs, and what is drawn stays in the image.
+TEST_F(DCPixels, EveryCallTakesTheInt32Extremes) {
+  const int32_t lo = INT32_MIN, hi = INT32_MAX;
+  TPoint pts[] = {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}, {0, 0}, {hi, 0}, {0, hi}};
+  int counts[] = {3, 4};
+  TRect all(lo, lo, hi, hi), back(hi, hi, lo, lo);
+  std::function<void(TDC&)> calls[] = {
+      [&](TDC& dc) { dc.Rectangle(all); },
+      [&](TDC& dc) { dc.Rectangle(back); },
+      [&](TDC& dc) { dc.Ellipse(all); },
+      [&](TDC& dc) { dc.RoundRect(all, TSize(hi, hi)); },
+      [&](TDC& dc) { dc.Polygon(pts, 7); },
+      [&](TDC& dc) { dc.PolyPolygon(pts, counts, 2); },
+      [&](TDC& dc) { dc.Polyline(pts, 7); },
+      [&](TDC& dc) { dc.PolyBezier(pts, 7); },
+      [&](TDC& dc) { dc.Arc(all, pts[1], pts[3]); },
+      [&](TDC& dc) { dc.Pie(all, pts[1], pts[3]); },
+      [&](TDC& dc) { dc.Chord(all, pts[0], pts[2]); },
+      [&](TDC& dc) {
+        TPen wide(RGB(0, 0, 255), hi);
+        dc.SelectObject(wide);
+        dc.Polyline(pts, 7);
+        dc.RestorePen();
+      },
+      [&](TDC& dc) {
+        TPen dash(RGB(0, 0, 255), 1, PS_DASH);
+        dc.SelectObject(dash);
+        dc.MoveTo(lo, lo);
+        dc.LineTo(hi, hi);
+        dc.LineTo(lo, hi);
+        dc.RestorePen();
+      },
+      [&](TDC& dc) { dc.FillSolidRect(all, RGB(1, 2, 3)); },
+      [&](TDC& dc) { dc.InvertRect(all); },
+      [&](TDC& dc) { dc.DrawFocusRect(all); },
+      [&](TDC& dc) {
+        TRect r = all;
+        dc.DrawFrameControl(r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_ADJUSTRECT);
+      },
+      [&](TDC& dc) { dc.PatBlt(lo, lo, hi, hi, PATINVERT); },
+      [&](TDC& dc) {
+        TBrush b(RGB(9, 9, 9));
+        dc.FrameRect(all, b);
+        TRegion rgn(pts, 7, WINDING);
+        dc.FillRgn(rgn, b);
+        dc.FrameRgn(rgn, b, TSize(hi, hi));
+        dc.InvertRgn(rgn);
+      },
+      [&](TDC& dc) {
+        dc.TextOut(lo, hi, "extreme");
+        dc.ExtTextOut(hi, lo, ETO_OPAQUE | ETO_CLIPPED, &all, "extreme");
+        TRect r = all;
+        dc.DrawText("extreme", -1, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        TRect calc(hi, hi, hi, hi);
+        dc.DrawText("extreme", -1, calc, DT_CALCRECT);
+      },
+      [&](TDC& dc) {
+        TBitmap src(4, 4);
+        TMemoryDC s(src);
+        dc.BitBlt(lo, lo, hi, hi, s, lo, lo, SRCCOPY);
+        dc.StretchBlt(lo, lo, hi, hi, s, hi, hi, lo, lo, SRCINVERT);
+        dc.StretchBitmap(lo, lo, hi, hi, src, lo, lo, hi, hi);
+      },
+      [&](TDC& dc) {
+        dc.BeginPath();
+        dc.Polygon(pts, 7);
+        dc.Ellipse(all);
+        dc.EndPath();
+        dc.FillPath();
+        dc.IntersectClipRect(all);
+        dc.OffsetClipRgn(TPoint(hi, lo));
+        dc.ExcludeClipRect(back);
+        dc.SetPixel(hi, lo, 0);
+        dc.GetPixel(lo, hi);
+      },
+  };
+  struct Mapping {
+    TSize window, viewport;
+  } mappings[] = {{{1, 1}, {1, 1}}, {{1268, 1014}, {40, 30}}, {{1, 1}, {hi, hi}}, {{hi, lo}, {1, 1}}};
+  for (const Mapping& m : mappings)
+    for (auto& call : calls) {
+      Surface s(40, 30);
+      s.dc.SetMapMode(MM_ANISOTROPIC);
+      s.dc.SetWindowExt(m.window);
+      s.dc.SetViewportExt(m.viewport);
+      s.dc.SetViewportOrg(TPoint(20, 15));
+      call(s.dc);
+      EXPECT_EQ(s.All().size(), 40u * 30u);
+    }
 }
 
 }  // namespace

@@ -161,13 +161,37 @@ TEST_F(MetafileRecords, PathAsTheClip) {
   PictureCanvas c(200, 200);
   EmfBuilder b = RedBrushEmf();
   b.Record(kEmrBeginPath, {}).Record(kEmrMoveTo, {0, 0}).Record(kEmrLineTo, {50, 0});
-  b.Record(kEmrLineTo, {50, 50}).Record(kEmrLineTo, {0, 50}).Record(kEmrCloseFigure, {}).Record(kEmrEndPath, {});
+  b.Record(kEmrLineTo, {50, 50})
+      .Record(kEmrLineTo, {0, 50})
+      .Record(kEmrCloseFigure, {})
+      .Record(kEmrEndPath, {});
   b.Record(67, {5});  // select the path as the clip (RGN_COPY)
   b.Record(kEmrRectangle, {0, 0, 100, 100});
   ASSERT_TRUE(Play(b.Finish(), c.dc, TRect(0, 0, 200, 200)));
   EXPECT_EQ(c.Count(kRed, TRect(0, 0, 200, 200)), 100u * 100u);
   EXPECT_EQ(c.At(99, 99), kRed);
   EXPECT_EQ(c.At(101, 101), kWhite);
+}
+
+TEST_F(MetafileRecords, GradientFills) {
+  PictureCanvas c(200, 200);
+  EmfBuilder b(1000, 1000);
+  // vertices: x, y, red and green, blue and alpha (16 bits each)
+  std::vector<uint32_t> rect = {0, 0, 0, 0, 2, 1, 0, 0, 0, 0xFF00, 0, 100, 50, 0, 0xFF00, 0, 1};
+  std::vector<uint32_t> triangle = {0,   0,  0, 0,      3, 1,   2,          0, 50, 0xFF00, 0,
+                                    100, 50, 0, 0xFF00, 0, 100, 0xFF000000, 0, 0,  1,      2};
+  b.Record(118, rect).Record(118, triangle);
+  ASSERT_TRUE(Play(b.Finish(), c.dc, TRect(0, 0, 200, 200)));
+  auto red = [&](int x, int y) { return int(c.At(x, y) >> 16); };
+  auto blue = [&](int x, int y) { return int(c.At(x, y) & 0xFF); };
+  EXPECT_GT(red(2, 50), 240);
+  EXPECT_LT(blue(2, 50), 15);
+  EXPECT_LT(red(197, 50), 15);
+  EXPECT_GT(blue(197, 50), 240);
+  EXPECT_NEAR(red(100, 50), 128, 12);
+  EXPECT_NEAR(blue(100, 50), 128, 12);
+  EXPECT_EQ(c.At(40, 150), 0x555555u);  // the triangle: the mean of red, blue and green
+  EXPECT_EQ(c.At(190, 110), kWhite);
 }
 
 TEST_F(MetafileRecords, ClipInsideThePictureAndSavedStates) {

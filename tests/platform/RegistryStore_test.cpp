@@ -149,16 +149,21 @@ TEST_F(RegistryStore, ChangesToTheFileAreSeenAtTheNextCall) {
   EXPECT_EQ(QueryDword(k, "N"), 1u);
   reg.Write("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"N\"=dword:2\n");
   EXPECT_EQ(QueryDword(k, "N"), 2u);
+  // Edited in place to the same size at once: the modification time may not have moved.
+  for (uint32_t v = 3; v <= 9; ++v) {
+    reg.Write("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"N\"=dword:" + std::to_string(v) + "\n");
+    EXPECT_EQ(QueryDword(k, "N"), v);
+  }
   const std::string replaced = reg.Path() + ".other";
   {
     TempRegistry other;  // a file written elsewhere, then renamed into place
     HKEY o = Create("A");
-    SetDword(o, "N", 3);
+    SetDword(o, "N", 30);
     RegCloseKey(o);
     ASSERT_EQ(::rename(other.Path().c_str(), replaced.c_str()), 0);
   }
   ASSERT_EQ(::rename(replaced.c_str(), reg.Path().c_str()), 0);
-  EXPECT_EQ(QueryDword(k, "N"), 3u);
+  EXPECT_EQ(QueryDword(k, "N"), 30u);
   ::unlink(reg.Path().c_str());
   EXPECT_EQ(QueryDword(k, "N"), std::nullopt);  // gone with the file
   RegCloseKey(k);

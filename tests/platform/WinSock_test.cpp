@@ -69,11 +69,17 @@ TEST_F(WinSockTest, LookUpsKeepTheirRecordsPerThread) {
   ASSERT_NE(se, nullptr);
   EXPECT_EQ(ntohs(u_short(se->s_port)), 80);
   EXPECT_STREQ(se->s_proto, "tcp");
-  EXPECT_EQ(getservbyname("no-such-service", "tcp"), nullptr);
-  EXPECT_EQ(WSAGetLastError(), WSANO_DATA);
-  protoent* pe = getprotobyname("udp");
-  ASSERT_NE(pe, nullptr);
-  EXPECT_EQ(pe->p_proto, 17);
+  for (const char* none : {"no-such-service", "502", "80"}) {  // a port number is no service name
+    WSASetLastError(0);
+    EXPECT_EQ(getservbyname(none, "tcp"), nullptr) << none;
+    EXPECT_EQ(WSAGetLastError(), WSANO_DATA) << none;
+  }
+  for (int round = 0; round < 2; ++round) {  // the second answer is the one kept from the first
+    protoent* pe = getprotobyname("udp");
+    ASSERT_NE(pe, nullptr);
+    EXPECT_EQ(pe->p_proto, 17);
+    EXPECT_STREQ(pe->p_name, "udp");
+  }
   EXPECT_EQ(getprotobyname("nonsense"), nullptr);
   hostent* he = gethostbyname("127.0.0.1");
   ASSERT_NE(he, nullptr);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <vector>
 
 #include "platform/store/Registry.h"
 #include "plc/CTIVirtualPLC.h"
@@ -90,6 +92,36 @@ TEST_F(QORPLCArrayTest, LoadMakesADeviceOfEveryUsableRecordOnly) {
   EXPECT_TRUE(t.StopAll());
   EXPECT_EQ(t.GetDevice(0)->GetState(), dsStopped);
   EXPECT_EQ(t.GetDevice(6)->GetState(), dsStopped);
+}
+
+// Blanks around an address or port are no part of it: " 0.0.0.0" is the unused address (no device),
+// a padded numeric address connects, and neither asks the resolver for a name.
+TEST_F(QORPLCArrayTest, BlanksAroundAddressesNeverMakeANameLookUp) {
+  std::atomic<int> lookUps{0};
+  WSASetHostResolver([&](const char*, std::vector<uint32_t>*) {
+    ++lookUps;
+    return WSAHOST_NOT_FOUND;
+  });
+  ModbusServer modbus;
+  modbus.SetRegister(0, 99);
+  DeviceConfig unused = Record(0, "modbus/tcp", modbus.Service());
+  unused.Address = " 0.0.0.0";
+  ConfigureDevice(unused);
+  DeviceConfig padded = Record(1, "modbus/tcp", " " + modbus.Service() + " ");
+  padded.Address = "\t127.0.0.1  ";
+  ConfigureDevice(padded);
+  {
+    tav32App app;
+    app.InitInstance();
+    QORPLCArray& t = *app.Devices;
+    EXPECT_EQ(t.GetDevice(0), nullptr);
+    ASSERT_NE(t.GetDevice(1), nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return TableRead(t, 1, mtAnalog16, 1).value == 99; }));
+    EXPECT_TRUE(t.StopAll());
+  }
+  EXPECT_EQ(lookUps, 0);
+  EXPECT_EQ(modbus.Connections(), 1u);
+  WSASetHostResolver(nullptr);
 }
 
 TEST_F(QORPLCArrayTest, OffscanMakesNoDeviceAndRefusesEveryAccess) {

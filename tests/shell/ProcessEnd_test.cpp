@@ -5,6 +5,10 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "AppFixture.h"
 #include "shell/tav32App.h"
 #include "support/DeviceTestSupport.h"
@@ -14,6 +18,16 @@
 namespace {
 
 using ProcessEndTest = AppFixture;
+
+// Polls pred until it holds or the time is over; no message loop needed (the program runs apart).
+bool Within(const std::function<bool()>& pred, int timeoutMs = 30000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
 
 TEST_F(ProcessEndTest, SessionSignalsEndThePollingProgramLikeAnAcceptedClose) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
@@ -28,7 +42,7 @@ TEST_F(ProcessEndTest, SessionSignalsEndThePollingProgramLikeAnAcceptedClose) {
     }
     TProgramRun run({"TAVREL_REGISTRY=" + reg.Path(), "XDG_DATA_HOME=" + reg.Dir() + "/data"});
     ASSERT_GT(run.Pid(), 0);
-    ASSERT_TRUE(WaitUntil([&] { return plc.Requests() >= 3; }, 60000)) << run.Output();
+    ASSERT_TRUE(Within([&] { return plc.Requests() >= 3; }, 60000)) << run.Output();
     EXPECT_EQ(plc.Closed(), 0u);
     ASSERT_TRUE(run.Signal(signal));
     int status = run.Wait(60000);
@@ -36,9 +50,27 @@ TEST_F(ProcessEndTest, SessionSignalsEndThePollingProgramLikeAnAcceptedClose) {
     EXPECT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "")
                                    << run.Output();
     EXPECT_EQ(WEXITSTATUS(status), 0) << run.Output();
-    EXPECT_TRUE(WaitUntil([&] { return plc.Closed() == 1; })) << "the device was not stopped";
+    EXPECT_TRUE(Within([&] { return plc.Closed() == 1; })) << "the device was not stopped";
     EXPECT_EQ(plc.Connections(), 1u);
   }
+}
+
+// A signal while a question is open (here the start's report of a settings file it cannot read)
+// closes it unanswered and ends the run the same way; the file stays as it was.
+TEST_F(ProcessEndTest, ASignalWhileAMessageBoxWaitsEndsTheRunWithoutAnAnswer) {
+  const std::string bad = "REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\ngarbage\n";
+  reg.Write(bad);
+  TProgramRun run({"TAVREL_REGISTRY=" + reg.Path(), "XDG_DATA_HOME=" + reg.Dir() + "/data"});
+  ASSERT_GT(run.Pid(), 0);
+  // the report goes to standard error as the box opens
+  ASSERT_TRUE(Within([&] { return run.Output().find("line 3") != std::string::npos; }, 60000))
+      << run.Output();
+  ASSERT_TRUE(run.Signal(SIGTERM));
+  int status = run.Wait(60000);
+  ASSERT_NE(status, -1) << "still running";
+  EXPECT_TRUE(WIFEXITED(status)) << run.Output();
+  EXPECT_EQ(WEXITSTATUS(status), 0) << run.Output();
+  EXPECT_EQ(reg.Read(), bad);
 }
 
 }  // namespace

@@ -102,9 +102,6 @@ class TempDir {
   std::string path_;
 };
 
-// Writes a page file: the page settings and controls that fill gives it (the classes registered).
-class LNXDocument;
-void WriteTestPage(const std::string& path, const std::function<void(LNXDocument&)>& fill = {});
 // Builds page files byte by byte, in the current (32-bit) or the old (16-bit) form.
 struct PageBytes {
   std::vector<uint8_t> b;
@@ -174,6 +171,10 @@ struct PageBytes {
     return Word(uint32_t(value)).Text("").Raw({']'});
   }
 };
+
+// Writes a page file: the page settings and controls that fill gives it (the classes registered).
+class LNXDocument;
+void WriteTestPage(const std::string& path, const std::function<void(LNXDocument&)>& fill = {});
 
 // Whole files as bytes.
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
