@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "pages/QORButton.h"
+#include "pages/QORPageWindow.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -21,8 +23,23 @@ QORFaceButton::QORFaceButton(const QORFaceButton& other) : QORWCtrl(other), face
   std::memcpy(title_, other.title_, sizeof title_);
 }
 
+// The button window on the view: the title, the up and down faces from the BTN directory.
 void QORFaceButton::DoCreate(TWindow* view) {
   view_ = view;
+  if (!view || window_) return;
+  tav32App* app = QORPageWindow::App();
+  QORButtonData data;
+  data.Caption = title_;
+  data.ImageCount = 2;
+  data.Faces[0] = QORPageWindow::FacePath(app, upFace_);
+  data.Faces[1] = QORPageWindow::FacePath(app, downFace_);
+  data.CursorStyle = GetCursorStyle();
+  data.FocusStyle = GetFocusStyle();
+  data.FaceStyle = faceStyle_;
+  data.BackgroundColor = view->GetBkgndColor();
+  auto* button = new QORButton(view, int(GetType()), this, data, 0, 0, 0, 0);
+  window_ = button;
+  QORPageWindow::PlaceOnView(*button, *this, view);
 }
 
 void QORFaceButton::DoAddToolTip(TWindow*) {}

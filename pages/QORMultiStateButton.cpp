@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pages/QORMSButton.h"
+#include "pages/QORPageWindow.h"
 #include "platform/window/Window.h"
 
 QORMultiStateButton::QORMultiStateButton() : QORWCtrl(MultiStateButton) {
@@ -46,6 +48,9 @@ void QORMultiStateButton::Update(QORDrawContext& dc) {
       break;
     }
   }
+  // a value no state has keeps the face shown
+  if (currentState_ >= 0)
+    if (auto* w = dynamic_cast<QORMSButton*>(window_)) w->SetState(currentState_);
 }
 
 // The next state's value, once; the face follows the PLC at the next refresh.
@@ -60,6 +65,18 @@ void QORMultiStateButton::DoExecute(tav32App& app) {
 void QORMultiStateButton::DoCreate(TWindow* view) {
   view_ = view;
   if (StateCount > MaxStates) StateCount = MaxStates;
+  if (!view || window_) return;
+  tav32App* app = QORPageWindow::App();
+  QORButtonData data;
+  data.ImageCount = int16_t(UsedStates());
+  for (int i = 0; i < UsedStates(); ++i) data.Faces[i] = QORPageWindow::FacePath(app, StateFaces[i]);
+  data.CursorStyle = GetCursorStyle();
+  data.FocusStyle = GetFocusStyle();
+  data.FaceStyle = FaceStyle;
+  data.BackgroundColor = view->GetBkgndColor();
+  auto* button = new QORMSButton(view, 0x7200, this, data, 0, 0, 0, 0);
+  window_ = button;
+  QORPageWindow::PlaceOnView(*button, *this, view);
 }
 
 void QORMultiStateButton::DoAddToolTip(TWindow*) {}

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "pages/PageMessages.h"
+#include "pages/QORPageWindow.h"
+#include "pages/QORSpinEdit.h"
 #include "platform/window/Window.h"
 #include "plc/QORPLCArray.h"
 #include "plc/QORResults.h"
@@ -47,7 +49,7 @@ void QORNumericEdit::Update(QORDrawContext& dc) {
     results.GetFloat(&f, 0);
     shown = ToInt32(f);
   }
-  if (window_) ::PostMessage(window_->GetHandle(), WM_SETDISPLAYVALUE, 0, LPARAM(shown));
+  if (window_) ::SendNotifyMessage(window_->GetHandle(), WM_SETDISPLAYVALUE, 0, LPARAM(shown));
 }
 
 void QORNumericEdit::Commit(tav32App* app, float value) {
@@ -60,9 +62,19 @@ void QORNumericEdit::DoExecute(tav32App& app) {
   WriteValue(app, Device, MemoryType, Address, 0, entered_);
 }
 
+// The entry field on the view, in the control's range; its arrows come with the view's children.
 void QORNumericEdit::DoCreate(TWindow* view) {
   view_ = view;
   CopyField(Text, "0");
+  if (!view || window_) return;
+  auto* field =
+      new QORSpinEdit(view, 0x7500, this, {GetCursorStyle(), GetFocusStyle()}, Text, 0, 0, 0, 0, 25);
+  field->Settings.SetRange(RangeLow, RangeHigh);
+  field->Settings.Value = 0;
+  field->Settings.ValueMenu = EnableMenu == 1;
+  field->Settings.ClampOnLeaving = true;
+  window_ = field;
+  QORPageWindow::PlaceOnView(*field, *this, view);
 }
 
 void QORNumericEdit::DoAddToolTip(TWindow*) {}

@@ -1,10 +1,13 @@
 #include "pages/QORPageWindow.h"
 
+#include <strings.h>
+
 #include "pages/PageMessages.h"
 #include "pages/QORLayoutWindow.h"
 #include "pages/TButtonStyles.h"
 #include "platform/window/Cursor.h"
 #include "resources/ResourceIds.h"
+#include "shell/tav32App.h"
 
 namespace QORPageWindow {
 
@@ -47,6 +50,20 @@ void ApplyCursorStyle(TWindow& window, int16_t cursorStyle) {
     default:
       break;
   }
+}
+
+std::string FacePath(tav32App* app, const char* name) {
+  if (!name || !*name || strcasecmp(name, "<none>") == 0) return std::string();
+  char dir[MAX_PATH] = {};
+  std::string path = app && app->RegReadString("BTNDir", "Directories", dir, sizeof dir)
+                         ? std::string(dir)
+                         : (app ? app->ProgramDirectory : GetProgramDirectory());
+  path += name;
+  return path.size() < size_t(MAX_PATH) ? path : std::string();
+}
+
+tav32App* App() {
+  return dynamic_cast<tav32App*>(GetApplicationObject());
 }
 
 bool PassPageKey(TWindow& window, UINT key) {

@@ -11,6 +11,8 @@
 #include "pages/PageMessages.h"
 #include "pages/QORLayoutWindow.h"
 #include "pages/QORMSButton.h"
+#include "pages/QORNumericEdit.h"
+#include "pages/QORPushButton.h"
 #include "pages/QORSpinEdit.h"
 #include "pages/TButtonStyles.h"
 #include "pages/TSpinner.h"
@@ -301,6 +303,44 @@ TEST_F(PageWindowTest, EnterOutOfRangeOrNotANumberPostsInputOutOfRange) {
     EXPECT_EQ(field->GetText(), c.text);  // the field keeps its text and the focus
     EXPECT_EQ(GetFocus(), field->GetHandle());
   }
+}
+
+// The window controls build their windows on the view, placed by their page rectangles.
+TEST_F(PageWindowTest, WindowControlsBuildTheirWindowsOnTheView) {
+  ASSERT_TRUE(Show());
+  QORPushButton push;
+  push.SetRect(TRect(100, 200, 300, 260));
+  push.SetFaceStyle(FaceUserFile);
+  push.SetUpFace("<NONE>");
+  push.SetDownFace(std::string(300, 'x').c_str());  // joined to the directory: too long, no face
+  push.Create(&view_);
+  auto* button = dynamic_cast<QORButton*>(push.GetWindow());
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->GetId(), 0x7100);
+  EXPECT_TRUE(button->IsAttached());
+  EXPECT_FALSE(button->HasFace(0));
+  EXPECT_FALSE(button->HasFace(1));
+  EXPECT_NEAR(button->GetLayoutMetrics().X.Value, 102.0 / 1268 * 100, 1e-4);
+
+  QORNumericEdit numeric;
+  numeric.RangeLow = -5;
+  numeric.RangeHigh = 50;
+  numeric.EnableMenu = 1;
+  numeric.Create(&view_);
+  auto* field = dynamic_cast<QORSpinEdit*>(numeric.GetWindow());
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->GetId(), 0x7500);
+  EXPECT_FLOAT_EQ(field->Settings.Minimum, -5);
+  EXPECT_FLOAT_EQ(field->Settings.Maximum, 50);
+  EXPECT_TRUE(field->Settings.ValueMenu);
+  EXPECT_TRUE(field->Settings.ClampOnLeaving);
+  view_.CreateChildren();
+  EXPECT_TRUE(field->IsCreated());
+  EXPECT_TRUE(field->GetSpinner()->IsCreated());
+  push.Destroy();
+  numeric.Destroy();
+  EXPECT_EQ(push.GetWindow(), nullptr);
+  EXPECT_EQ(numeric.GetWindow(), nullptr);
 }
 
 }  // namespace
