@@ -120,9 +120,15 @@ void QORButton::ODASelect(DRAWITEMSTRUCT& d) {
   DrawFace(d, d.itemState & ODS_SELECTED ? 1 : 0);
 }
 
+// Gaining the focus draws the focus frame; losing it draws the item again without it (drawing
+// the frame a second time would leave it on the screen for good).
 void QORButton::ODAFocus(DRAWITEMSTRUCT& d) {
-  TDC dc(d.hDC);
-  DrawFocusFrame(dc, TRect(d.rcItem));
+  if (d.itemState & ODS_FOCUS) {
+    TDC dc(d.hDC);
+    DrawFocusFrame(dc, TRect(d.rcItem));
+  } else {
+    ODADrawEntire(d);
+  }
 }
 
 void QORButton::DrawFocusFrame(TDC& dc, const TRect& item) {

@@ -14,23 +14,9 @@
 #include "AppFixture.h"
 #include "support/PageTestSupport.h"
 #include "support/ProgramRun.h"
+#include "support/XDisplay.h"
 
 namespace {
-
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0;
-}
-
-// Polls without a message loop (this test has no application of its own).
-bool Poll(const std::function<bool()>& pred, int timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (pred()) return true;
-    usleep(50 * 1000);
-  }
-  return pred();
-}
 
 // The colour of a screen pixel as ImageMagick reads it from a screenshot of the display.
 std::string PixelOf(const std::string& display, const std::string& shot, int x, int y) {
@@ -48,15 +34,11 @@ std::string PixelOf(const std::string& display, const std::string& shot, int x, 
 using PageOnScreen = AppFixture;
 
 TEST_F(PageOnScreen, APageFromTheCommandLineShowsItsBackgroundPicture) {
-  if (!Exists("/usr/bin/Xvfb") || !Exists("/usr/bin/import")) GTEST_SKIP() << "scripts/deps.sh installs Xvfb";
-  int number = 200 + int(getpid() % 500);
-  while (Exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
-         Exists("/tmp/.X" + std::to_string(number) + "-lock"))
-    ++number;
-  const std::string display = ":" + std::to_string(number);
-  TProgramRun xvfb({}, {display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, "/usr/bin/Xvfb");
-  ASSERT_TRUE(Poll([&] { return Exists("/tmp/.X11-unix/X" + std::to_string(number)); }, 30000))
-      << xvfb.Output();
+  if (!PathExists("/usr/bin/Xvfb") || !PathExists("/usr/bin/import"))
+    GTEST_SKIP() << "scripts/deps.sh installs Xvfb";
+  TXDisplay xvfb(0);
+  ASSERT_TRUE(xvfb.IsUp()) << xvfb.Output();
+  const std::string display = xvfb.Name();
 
   const std::string lnx = DataDir() + "LNX/";
   WriteTestPage(lnx + "plant.lnx");
@@ -73,7 +55,7 @@ TEST_F(PageOnScreen, APageFromTheCommandLineShowsItsBackgroundPicture) {
   const std::string shot = reg.Dir() + "/screen.png";
   const int top = 45, height = 1024 - 45 - 40;
   std::string seen;
-  EXPECT_TRUE(Poll(
+  EXPECT_TRUE(PollUntil(
       [&] { return (seen = PixelOf(display, shot, 320, top + height / 4)) == "srgb(32,96,192)"; }, 60000))
       << seen << "\n"
       << program.Output();
@@ -82,8 +64,6 @@ TEST_F(PageOnScreen, APageFromTheCommandLineShowsItsBackgroundPicture) {
                              std::filesystem::copy_options::overwrite_existing);
   ASSERT_TRUE(program.Signal(SIGTERM));
   EXPECT_NE(program.Wait(60000), -1);
-  xvfb.Signal(SIGTERM);
-  xvfb.Wait(30000);
 }
 
 }  // namespace
