@@ -49,9 +49,10 @@ float TRangeSpinEdit::GetValue(bool* inRange) const {
   std::string unit = Trim(after);
   if (!unit.empty() && t.size() >= unit.size() && t.compare(t.size() - unit.size(), unit.size(), unit) == 0)
     t = Trim(t.substr(0, t.size() - unit.size()));
+  bool refused = t.size() > MaxNumberChars() && !CutsLongNumbers();
   if (t.size() > MaxNumberChars()) t.resize(MaxNumberChars());
   float v = 0;
-  if (!ParseNumber(t, &v)) {
+  if (refused || !ParseNumber(t, &v)) {
     if (inRange) *inRange = false;
     return std::numeric_limits<float>::quiet_NaN();
   }

@@ -28,8 +28,10 @@ class TRangeSpinEdit : public TSpinEdit {
   void UpdateArrows() override;
   void LeaveField() override;
 
-  // How many characters of the number GetValue reads (the dialogs' rule: 9).
+  // How many characters of the number GetValue reads (the dialogs' rule: 9), and whether a longer
+  // number is cut to them (dialogs) or is no number at all.
   virtual size_t MaxNumberChars() const { return 9; }
+  virtual bool CutsLongNumbers() const { return true; }
   // Parses a whole decimal number (sign, digits, point, exponent), blanks around it allowed;
   // false for anything else, for an empty text and for a value beyond a float.
   static bool ParseNumber(const std::string& text, float* value);

@@ -1,8 +1,10 @@
 #include "platform/controls/Button.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 #include "platform/window/WindowImpl.h"
 
@@ -12,6 +14,12 @@ class TQtButton : public QPushButton {
  public:
   TQtButton(TButton* owner, QWidget* parent) : QPushButton(parent), owner_(owner->GetHandle()) {
     setAutoDefault(false);
+    pendingRelease_.setSingleShot(true);
+    pendingRelease_.setInterval(40);
+    connect(&pendingRelease_, &QTimer::timeout, this, [this] {
+      QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+      QPushButton::keyReleaseEvent(&up);
+    });
   }
 
  protected:
@@ -28,6 +36,24 @@ class TQtButton : public QPushButton {
       QPainter p(this);
       p.drawImage(0, 0, *buf);
     }
+  }
+  // Space clicks on its release. A display whose repeats Qt cannot tell sends a held Space as
+  // releases and presses: a release is taken only when no press follows it at once.
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Space && pendingRelease_.isActive()) {
+      pendingRelease_.stop();  // still held
+      e->accept();
+      return;
+    }
+    QPushButton::keyPressEvent(e);
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Space && !e->isAutoRepeat() && isDown() && e->timestamp() != 0) {
+      pendingRelease_.start();
+      e->accept();
+      return;
+    }
+    QPushButton::keyReleaseEvent(e);
   }
   void focusInEvent(QFocusEvent* e) override {
     QPushButton::focusInEvent(e);
@@ -60,6 +86,7 @@ class TQtButton : public QPushButton {
 
  private:
   HWND owner_;
+  QTimer pendingRelease_;
 };
 
 }  // namespace

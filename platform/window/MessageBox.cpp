@@ -4,7 +4,9 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <map>
 #include <mutex>
+#include <set>
 
 #include "platform/window/WindowImpl.h"
 
@@ -15,13 +17,29 @@ TBeepHook g_beepHook;
 
 // A held key's repeats never reach the box: a held Enter or Space can neither answer it nor open
 // a second one behind it.
+// A key counts only when it was pressed while the box is open: its release too.
 class TRepeatFilter : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject*, QEvent* e) override {
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
-    return static_cast<QKeyEvent*>(e)->isAutoRepeat();
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->isAutoRepeat()) return true;
+    if (e->type() == QEvent::KeyPress) {
+      auto it = lastRelease_.find(k->key());
+      if (it != lastRelease_.end() && k->timestamp() != 0 && k->timestamp() >= it->second &&
+          k->timestamp() - it->second <= 5)
+        return true;  // the display's repeat: a release and a press at the same moment
+      pressed_.insert(k->key());
+      return false;
+    }
+    lastRelease_[k->key()] = k->timestamp();
+    return pressed_.erase(k->key()) == 0;
   }
+
+ private:
+  std::set<int> pressed_;
+  std::map<int, quint64> lastRelease_;
 };
 
 struct ButtonSpec {

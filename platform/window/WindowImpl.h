@@ -13,10 +13,10 @@
 
 struct TWindowData {
   QPointer<QWidget> widget;
-  QImage buffer;         // the back buffer, allocated at the first paint or device context
-  TRect update;          // the part waiting for WM_PAINT
-  bool erase = false;    // the waiting part is erased first
-  TRect paintRect;       // while WM_PAINT runs: the part being painted
+  QImage buffer;       // the back buffer, allocated at the first paint or device context
+  TRect update;        // the part waiting for WM_PAINT
+  bool erase = false;  // the waiting part is erased first
+  TRect paintRect;     // while WM_PAINT runs: the part being painted
   bool paintErase = false;
   int32_t clientW = 0, clientH = 0;  // kept on every resize, for contexts on other threads
   COLORREF bkgnd = 0x00FFFFFF;
@@ -59,6 +59,11 @@ QString PlainTextForQt(const QString& text);
 
 // The handle a widget belongs to (its own or its nearest ancestor's), or null.
 HWND HandleOfWidget(const QWidget* w);
+
+// A held key's repeat: marked so by Qt, or (on displays whose repeats Qt cannot tell) a press
+// that comes at once after a release of the same key. Call it for every key event, in order.
+class QKeyEvent;
+bool IsKeyRepeat(const QKeyEvent& e);
 
 // Translates the Qt events of a window's widget into messages (any kind of widget).
 void InstallTranslator(QWidget* w);

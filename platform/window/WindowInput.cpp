@@ -193,7 +193,7 @@ bool TEventTranslator::eventFilter(QObject* o, QEvent* e) {
       UINT vk = VirtualKey(ke);
       bool down = e->type() == QEvent::KeyPress;
       if (vk) g_keyDown[vk] = down;
-      LPARAM flags = 1 | (ke->isAutoRepeat() ? (1 << 30) : 0) | (down ? 0 : (3u << 30));
+      LPARAM flags = 1 | (IsKeyRepeat(*ke) ? (1 << 30) : 0) | (down ? 0 : (3u << 30));
       // the character as the program's byte; one that 1252 cannot hold is never a WM_CHAR
       int c = down && !ke->text().isEmpty() ? ByteOf1252(ke->text().toUcs4().value(0)) : -1;
       if (!vk && c <= 0) return false;
@@ -275,6 +275,21 @@ void TBufferWidget::paintEvent(QPaintEvent*) {
 
 void TBufferWidget::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
+}
+
+bool IsKeyRepeat(const QKeyEvent& e) {
+  static std::map<int, quint64> released;  // key -> time of its last release
+  if (e.isAutoRepeat()) return true;
+  if (e.type() == QEvent::KeyRelease) {
+    released[e.key()] = e.timestamp();
+    return false;
+  }
+  auto it = released.find(e.key());
+  // the display sends a repeat as a release and a press at the same moment
+  bool repeat = it != released.end() && e.timestamp() >= it->second && e.timestamp() - it->second <= 5 &&
+                e.timestamp() != 0;
+  if (it != released.end()) released.erase(it);
+  return repeat;
 }
 
 // Widgets of other kinds (frames, controls) get the same translation.
