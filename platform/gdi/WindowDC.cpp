@@ -53,8 +53,14 @@ TWindowDC::~TWindowDC() {
   TDCCore& c = *core_;
   if (c.valid) {
     gdi::CountContext(hwnd_, -1);
-    if (TWindow* w = GetWindowPtr(hwnd_))
-      if (c.showOnEnd) w->BufferChanged();
+    // Off the user-interface thread the lock may be gone by now and the window with it: the
+    // buffer is shown by handle, never through the window object.
+    if (c.showOnEnd) {
+      if (!MessageQueue::IsUiThread())
+        MessageQueue::Post(MessageQueue::Kind::Invalidate, hwnd_, 1, 0, 0);
+      else if (TWindow* w = GetWindowPtr(hwnd_))
+        w->BufferChanged();
+    }
   }
   c.valid = false;  // a TDC still attached to the handle draws nothing from here on
   gdi::UnregisterCore(c.handle);

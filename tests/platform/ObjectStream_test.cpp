@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -387,6 +388,17 @@ TEST_F(StreamFiles, AWriteThatFailsMidwayKeepsTheOldFile) {
   EXPECT_FALSE(os.LastError().empty());
   EXPECT_EQ(Slurp(path), "old contents");
   EXPECT_EQ(FilesIn(), 1u);
+}
+
+// The full disk ends with the limit: a write past the size kills the process again afterwards, as
+// the tests that run after it in the same process expect.
+TEST(FileSizeLimitTest, PutsBackTheSignalItIgnored) {
+  struct sigaction before = {};
+  struct sigaction after = {};
+  ASSERT_EQ(sigaction(SIGXFSZ, nullptr, &before), 0);
+  { FileSizeLimit limit(4096); }
+  ASSERT_EQ(sigaction(SIGXFSZ, nullptr, &after), 0);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
 TEST_F(StreamFiles, AFailedStreamOrAMissingDirectoryWritesNothing) {

@@ -89,4 +89,28 @@ TEST_F(WindowDCThreads, UiThreadAndARefreshThreadDrawInTurn) {
   EXPECT_EQ(child_->GetBufferPixel(15, 15), kWhite);
 }
 
+// A context that ends after its thread let the lock go may end while the user-interface thread
+// deletes the window: ending it must not reach the window object, only its handle.
+TEST_F(WindowDCThreads, AContextEndingAfterTheLockWentNeverTouchesAWindowBeingDeleted) {
+  for (int round = 0; round < 300; ++round) {
+    TWindow* doomed = Child(20, 20);
+    HWND h = doomed->GetHandle();
+    std::atomic<int> phase{0};
+    std::thread t([&] {
+      auto* dc = [&] {
+        TMutex::Lock lock(GetMessageLoopMutex());
+        return new TClientDC(h);
+      }();
+      phase = 1;
+      while (phase.load() != 2) std::this_thread::yield();
+      delete dc;  // while the window goes
+    });
+    while (phase.load() != 1) std::this_thread::yield();
+    phase = 2;
+    delete doomed;
+    t.join();
+  }
+  PumpPendingMessages();
+}
+
 }  // namespace
