@@ -115,10 +115,7 @@ TEST(TPolyUIHandlePaintTest, PaintingTwiceRestoresEveryPixelAndTheContext) {
           std::vector<uint32_t> once = canvas.Pixels();
           size_t changed = 0;
           for (size_t i = 0; i < once.size(); ++i) changed += once[i] != original[i];
-          // Scaled down, the thin rectangle's handles fall on the same pixels and cancel out.
-          if (!(page && d.name == "thin rectangle")) {
-            EXPECT_GT(changed, 0u) << "the first paint drew nothing";
-          }
+          EXPECT_GT(changed, 0u) << "the first paint drew nothing";
           d.draw(dc);
           EXPECT_EQ(StateOf(dc), before);
           EXPECT_TRUE(canvas.Pixels() == original) << "the second paint left pixels changed";
