@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when they are missing.
 set -euo pipefail
 need=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-      libmodbus-dev netbase clang libclang-rt-14-dev xvfb imagemagick)
+      libmodbus-dev netbase clang libclang-rt-14-dev xvfb xdotool imagemagick fonts-liberation)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

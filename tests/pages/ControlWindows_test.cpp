@@ -35,16 +35,6 @@
 
 namespace {
 
-// A plain metafile filled with one colour over its whole 100 x 100 window.
-std::vector<uint8_t> SolidWmf(COLORREF colour) {
-  WmfBuilder b;
-  b.Record(0x020C, {100, 100});                           // SetWindowExt (y, x)
-  b.Record(0x02FA, {5, 0, 0, 0, 0}).Record(0x012D, {0});  // a null pen, selected
-  b.Record(0x02FC, {0, int32_t(colour & 0xFFFF), int32_t(colour >> 16), 0}).Record(0x012D, {1});
-  b.Record(0x041B, {101, 101, 0, 0});  // Rectangle (bottom, right, top, left)
-  return b.Finish();
-}
-
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream f(path, std::ios::binary);
   f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -185,8 +175,8 @@ TEST_F(ControlWindows, PushButtonWritesDownThenUpOnReleaseOnlyAndStandardFaceHas
 }
 
 TEST_F(ControlWindows, UserFileFacesFollowThePressAndTheFocusFrameStyles) {
-  WriteBytes(btn + "up.wmf", SolidWmf(RGB(255, 0, 0)));
-  WriteBytes(btn + "down.wmf", SolidWmf(RGB(0, 0, 255)));
+  WriteBytes(btn + "up.wmf", SolidColourWmf(RGB(255, 0, 0)));
+  WriteBytes(btn + "down.wmf", SolidColourWmf(RGB(0, 0, 255)));
   kvRTView* view = Open("faces.lnx", [](LNXDocument& page) {
     auto* b = new QORPushButton;
     b->SetRect(TRect(100, 100, 400, 300));
@@ -243,7 +233,7 @@ TEST_F(ControlWindows, UserFileFacesFollowThePressAndTheFocusFrameStyles) {
 }
 
 TEST_F(ControlWindows, FaceNamesAreBareAndNoneOrALongPathLoadsNothing) {
-  WriteBytes(btn + "up.wmf", SolidWmf(RGB(255, 0, 0)));
+  WriteBytes(btn + "up.wmf", SolidColourWmf(RGB(255, 0, 0)));
   const std::string longName(300, 'x');
   kvRTView* view = Open("names.lnx", [&](LNXDocument& page) {
     for (const char* up : {"<NONE>", "<none>", "up.wmf"}) {
@@ -301,9 +291,9 @@ TEST_F(ControlWindows, PageKeysOnAFocusedButtonOrFieldOpenThePagesTargets) {
 }
 
 TEST_F(ControlWindows, MultistateButtonShowsThePolledStatesFace) {
-  WriteBytes(btn + "s1.wmf", SolidWmf(RGB(255, 0, 0)));
-  WriteBytes(btn + "s2.wmf", SolidWmf(RGB(0, 255, 0)));
-  WriteBytes(btn + "s3.wmf", SolidWmf(RGB(0, 0, 255)));
+  WriteBytes(btn + "s1.wmf", SolidColourWmf(RGB(255, 0, 0)));
+  WriteBytes(btn + "s2.wmf", SolidColourWmf(RGB(0, 255, 0)));
+  WriteBytes(btn + "s3.wmf", SolidColourWmf(RGB(0, 0, 255)));
   server.SetRegister(7, 20);  // address 8
   kvRTView* view = Open("multi.lnx", [](LNXDocument& page) {
     auto* m = new QORMultiStateButton;
@@ -455,7 +445,7 @@ TEST_F(ControlWindows, ConfirmedEntryWithClearOnLeavingWritesTheTypedValue) {
 }
 
 TEST_F(ControlWindows, ImageLinkLoadsFromTheWmfDirectoryAtEveryCreateBoundToItsView) {
-  WriteBytes(btn + "pic.wmf", SolidWmf(RGB(0, 128, 0)));
+  WriteBytes(btn + "pic.wmf", SolidColourWmf(RGB(0, 128, 0)));
   kvRTView* view = Open("image.lnx", [](LNXDocument& page) {
     auto* l = new QORImageLink;
     l->SetRect(TRect(0, 0, 1268, 1014));
