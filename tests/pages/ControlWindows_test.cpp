@@ -290,6 +290,31 @@ TEST_F(ControlWindows, PageKeysOnAFocusedButtonOrFieldOpenThePagesTargets) {
   ASSERT_TRUE(WaitUntil([&] { return app->GetDocManager()->GetCurrentDoc() != doc; }, 20000));
 }
 
+TEST_F(ControlWindows, APageLinkButtonOpensItsTargetAndNoneDoesNothing) {
+  WriteTestPage(lnx + "target.lnx");
+  kvRTView* view = Open("links.lnx", [](LNXDocument& page) {
+    auto* none = new QORPLButton;
+    none->SetRect(TRect(10, 10, 200, 100));
+    page.AddControl(none);
+    auto* link = new QORPLButton;
+    link->SetRect(TRect(300, 10, 500, 100));
+    link->SetTarget("target.lnx");
+    page.AddControl(link);
+  });
+  ASSERT_NE(view, nullptr);
+  LNXDocument* doc = &view->GetLNXDocument();
+  TWindow* none = Control<QORPLButton>(*view, 0).GetWindow();
+  ASSERT_TRUE(ClickAt(none->GetHandle(), Centre(*none)));
+  Settle();
+  EXPECT_EQ(app->GetDocManager()->GetCurrentDoc(), doc);
+  TWindow* link = Control<QORPLButton>(*view, 1).GetWindow();
+  ASSERT_TRUE(ClickAt(link->GetHandle(), Centre(*link)));
+  ASSERT_TRUE(WaitUntil([&] { return app->GetDocManager()->GetCurrentDoc() != doc; }, 20000));
+  auto* now = dynamic_cast<LNXDocument*>(app->GetDocManager()->GetCurrentDoc());
+  ASSERT_NE(now, nullptr);
+  EXPECT_NE(now->GetDocPath().find("target.lnx"), std::string::npos);
+}
+
 TEST_F(ControlWindows, MultistateButtonShowsThePolledStatesFace) {
   WriteBytes(btn + "s1.wmf", SolidColourWmf(RGB(255, 0, 0)));
   WriteBytes(btn + "s2.wmf", SolidColourWmf(RGB(0, 255, 0)));
