@@ -304,10 +304,13 @@ TEST_F(ControlWindows, APageLinkButtonOpensItsTargetAndNoneDoesNothing) {
   ASSERT_NE(view, nullptr);
   LNXDocument* doc = &view->GetLNXDocument();
   TWindow* none = Control<QORPLButton>(*view, 0).GetWindow();
+  TWindow* link = Control<QORPLButton>(*view, 1).GetWindow();
+  none->SetFocus();
+  ASSERT_TRUE(PressKey(none->GetHandle(), VK_TAB));
+  EXPECT_TRUE(WaitUntil([&] { return GetFocus() == link->GetHandle(); })) << "Tab walks the page order";
   ASSERT_TRUE(ClickAt(none->GetHandle(), Centre(*none)));
   Settle();
   EXPECT_EQ(app->GetDocManager()->GetCurrentDoc(), doc);
-  TWindow* link = Control<QORPLButton>(*view, 1).GetWindow();
   ASSERT_TRUE(ClickAt(link->GetHandle(), Centre(*link)));
   ASSERT_TRUE(WaitUntil([&] { return app->GetDocManager()->GetCurrentDoc() != doc; }, 20000));
   auto* now = dynamic_cast<LNXDocument*>(app->GetDocManager()->GetCurrentDoc());

@@ -115,16 +115,25 @@ TXvfbSession::TXvfbSession(int width, int height, int firstDisplay) : width_(wid
     if (rc != 0) return;
     const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
     for (int i = 0; i < 200; ++i) {  // up to 20 s
+      int status;
+      if (waitpid(pid, &status, WNOHANG) == pid) {  // lost the display to another server
+        pid = -1;
+        break;
+      }
       if (Exists(socket)) {
+        // the socket may be another server's that won the display: ours must still be running
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+          pid = -1;
+          break;
+        }
         display_ = n;
         pid_ = pid;
         break;
       }
-      int status;
-      if (waitpid(pid, &status, WNOHANG) == pid) break;  // lost the display to another server
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    if (pid_ < 0) {
+    if (pid_ < 0 && pid > 0) {
       kill(pid, SIGTERM);
       waitpid(pid, nullptr, 0);
     }
