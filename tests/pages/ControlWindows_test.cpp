@@ -32,6 +32,7 @@
 #include "support/MetafileBuilder.h"
 #include "support/ModbusFaultServer.h"
 #include "support/PageTestSupport.h"
+#include "support/PictureCanvas.h"
 
 namespace {
 
@@ -230,6 +231,51 @@ TEST_F(ControlWindows, UserFileFacesFollowThePressAndTheFocusFrameStyles) {
   EXPECT_EQ(other->GetCursorResource(), IDC_CROSS);
   POINT oc = Centre(*other);
   EXPECT_EQ(PixelAt(*other, oc.x, oc.y), view->GetBackgroundColor());
+}
+
+TEST_F(ControlWindows, AProducersPictureFaceAndPlacesThatFollowResizes) {
+  std::filesystem::copy_file(std::string(TEST_FIXTURES) + "/shapes.wmf", btn + "shapes.wmf");
+  kvRTView* view = Open("producer.lnx", [](LNXDocument& page) {
+    page.AddControl(new QORPushButton);  // takes the focus
+    auto* b = new QORPushButton;
+    b->SetRect(TRect(200, 200, 700, 600));
+    b->SetFaceStyle(FaceUserFile);
+    b->SetUpFace("shapes.wmf");
+    page.AddControl(b);
+  });
+  ASSERT_NE(view, nullptr);
+  auto* button = dynamic_cast<QORButton*>(Control<QORPushButton>(*view, 1).GetWindow());
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->GetFace(0)->IsLoaded());
+  // the face as the picture itself plays into a canvas of the button's size over its fill
+  TRect r = button->GetClientRect();
+  PictureCanvas expected(r.Width(), r.Height(),
+                         uint32_t(GetRValue(view->GetBackgroundColor())) << 16 |
+                             uint32_t(GetGValue(view->GetBackgroundColor())) << 8 |
+                             GetBValue(view->GetBackgroundColor()));
+  kvTMetaFile picture;
+  ASSERT_TRUE(picture.Load((btn + "shapes.wmf").c_str()));
+  ASSERT_TRUE(picture.Play(expected.dc, r, true));
+  button->UpdateWindow();
+  size_t differing = 0, sampled = 0;
+  for (int y = 1; y < r.Height() - 1; y += 3)
+    for (int x = 1; x < r.Width() - 1; x += 3, ++sampled) {
+      COLORREF got = button->GetBufferPixel(x, y);
+      uint32_t rgb = uint32_t(GetRValue(got)) << 16 | uint32_t(GetGValue(got)) << 8 | GetBValue(got);
+      differing += rgb != expected.At(x, y);
+    }
+  EXPECT_LT(differing, sampled / 100) << "the face is the producer's picture";
+
+  // the view resized: the button keeps its percentages
+  TWindow* frame = view->GetParent();
+  ASSERT_NE(frame, nullptr);
+  frame->MoveWindow(0, 0, 600, 450, true);
+  ASSERT_TRUE(WaitUntil([&] { return view->GetLayoutSize() == view->GetClientRect().Size(); }));
+  TRect client = view->GetClientRect();
+  EXPECT_EQ(button->Attr.X, LaidOut(202.0f / 1268 * 100, client.Width()));
+  EXPECT_EQ(button->Attr.X + button->Attr.W - 1, LaidOut(702.0f / 1268 * 100, client.Width()));
+  EXPECT_EQ(button->Attr.Y, LaidOut(202.0f / 1014 * 100, client.Height()));
+  EXPECT_EQ(button->Attr.Y + button->Attr.H - 1, LaidOut(602.0f / 1014 * 100, client.Height()));
 }
 
 TEST_F(ControlWindows, FaceNamesAreBareAndNoneOrALongPathLoadsNothing) {
