@@ -212,6 +212,9 @@ TEST_F(RealProgramControls, MultistateFacesFloatEntryPolledValuesAndPageLinks) {
     page.AddControl(link);
     Field(page, 400, mtIEEEFloat, 10);
     Field(page, 600, mtAnalog16, 12)->EnableUpdate = 1;
+    auto* cleared = Field(page, 800, mtAnalog16, 14);
+    cleared->ClearOnLeaving = 1;
+    cleared->SetConfirmation(1);
   });
   TXvfbSession x;
   ASSERT_TRUE(x.Running()) << "no free display for Xvfb";
@@ -259,13 +262,32 @@ TEST_F(RealProgramControls, MultistateFacesFloatEntryPolledValuesAndPageLinks) {
   x.Screenshot(screens + "field-left.png");
   EXPECT_EQ(Writes().size(), 4u);
 
+  // confirmation and Clear on Leaving: the box takes the focus and empties the field, Yes writes
+  // the typed value; a held Enter opens one box and answers nothing
+  auto [cx, cy] = at(300, 835);
+  ASSERT_TRUE(x.Click(cx, cy));
+  ASSERT_TRUE(x.Key("ctrl+a"));
+  ASSERT_TRUE(x.Type("12.75"));
+  ASSERT_TRUE(x.XDoTool({"keydown", "Return"}));
+  Settle(2000);
+  ASSERT_TRUE(x.XDoTool({"keyup", "Return"}));
+  Settle(800);
+  x.Screenshot(screens + "field-confirm-held.png");
+  EXPECT_EQ(Writes().size(), 4u) << "a held Enter answered the box";
+  ASSERT_TRUE(x.Key("Return"));
+  ASSERT_TRUE(WaitForWrites(5));
+  Settle(800);
+  x.Screenshot(screens + "field-confirmed.png");
+  EXPECT_EQ(Writes().size(), 5u);
+  EXPECT_EQ(Writes()[4], ModbusWrite(13, 12));
+
   // the page-link button opens its target
   auto [lx, ly] = at(800, 175);
   ASSERT_TRUE(x.Click(lx, ly));
   TBox blue;
   EXPECT_TRUE(WaitUntil([&] { return Find(x, 0, 0, 255, blue); }, 20000)) << "the target page";
   x.Screenshot(screens + "pagelink-target.png");
-  EXPECT_EQ(Writes().size(), 4u);
+  EXPECT_EQ(Writes().size(), 5u);
   ASSERT_TRUE(program->Signal(SIGTERM));
   EXPECT_NE(program->Wait(60000), -1);
 }
