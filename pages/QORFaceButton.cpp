@@ -26,6 +26,7 @@ QORFaceButton::QORFaceButton(const QORFaceButton& other) : QORWCtrl(other), face
 }
 
 void QORFaceButton::DoCreate(TWindow* view) {
+  DestroyChild(window_, view_);  // a window made earlier and never destroyed goes first
   view_ = view;
   tav32App* app = GetTavApp();
   QORButtonData data = ButtonData(view, faceStyle_);

@@ -68,6 +68,7 @@ void QORMultiStateButton::DoExecute(tav32App& app) {
 }
 
 void QORMultiStateButton::DoCreate(TWindow* view) {
+  DestroyChild(window_, view_);  // a window made earlier and never destroyed goes first
   view_ = view;
   if (StateCount > MaxStates) StateCount = MaxStates;
   tav32App* app = GetTavApp();

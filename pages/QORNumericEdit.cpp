@@ -74,6 +74,7 @@ void QORNumericEdit::DoExecute(tav32App& app) {
 }
 
 void QORNumericEdit::DoCreate(TWindow* view) {
+  DestroyChild(window_, view_);  // a window made earlier and never destroyed goes first
   view_ = view;
   CopyField(Text, "0");
   auto* field =

@@ -11,6 +11,7 @@ class QORPLButton : public QORFaceButton {
   void ExportCSV(std::string& line) const override;  // the "PLB" line
 
   const char* GetTarget() const { return target_; }
+  // The page the view opens for this button's message.
   const char* GetLinkedPage() const override { return target_; }
   void SetTarget(const char* file) { CopyField(target_, file); }
 

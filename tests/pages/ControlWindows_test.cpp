@@ -32,18 +32,9 @@
 #include "support/MetafileBuilder.h"
 #include "support/ModbusFaultServer.h"
 #include "support/PageTestSupport.h"
+#include "support/PictureCanvas.h"
 
 namespace {
-
-// A plain metafile filled with one colour over its whole 100 x 100 window.
-std::vector<uint8_t> SolidWmf(COLORREF colour) {
-  WmfBuilder b;
-  b.Record(0x020C, {100, 100});                           // SetWindowExt (y, x)
-  b.Record(0x02FA, {5, 0, 0, 0, 0}).Record(0x012D, {0});  // a null pen, selected
-  b.Record(0x02FC, {0, int32_t(colour & 0xFFFF), int32_t(colour >> 16), 0}).Record(0x012D, {1});
-  b.Record(0x041B, {101, 101, 0, 0});  // Rectangle (bottom, right, top, left)
-  return b.Finish();
-}
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream f(path, std::ios::binary);
@@ -185,8 +176,8 @@ TEST_F(ControlWindows, PushButtonWritesDownThenUpOnReleaseOnlyAndStandardFaceHas
 }
 
 TEST_F(ControlWindows, UserFileFacesFollowThePressAndTheFocusFrameStyles) {
-  WriteBytes(btn + "up.wmf", SolidWmf(RGB(255, 0, 0)));
-  WriteBytes(btn + "down.wmf", SolidWmf(RGB(0, 0, 255)));
+  WriteBytes(btn + "up.wmf", SolidColourWmf(RGB(255, 0, 0)));
+  WriteBytes(btn + "down.wmf", SolidColourWmf(RGB(0, 0, 255)));
   kvRTView* view = Open("faces.lnx", [](LNXDocument& page) {
     auto* b = new QORPushButton;
     b->SetRect(TRect(100, 100, 400, 300));
@@ -242,8 +233,53 @@ TEST_F(ControlWindows, UserFileFacesFollowThePressAndTheFocusFrameStyles) {
   EXPECT_EQ(PixelAt(*other, oc.x, oc.y), view->GetBackgroundColor());
 }
 
+TEST_F(ControlWindows, AProducersPictureFaceAndPlacesThatFollowResizes) {
+  std::filesystem::copy_file(std::string(TEST_FIXTURES) + "/shapes.wmf", btn + "shapes.wmf");
+  kvRTView* view = Open("producer.lnx", [](LNXDocument& page) {
+    page.AddControl(new QORPushButton);  // takes the focus
+    auto* b = new QORPushButton;
+    b->SetRect(TRect(200, 200, 700, 600));
+    b->SetFaceStyle(FaceUserFile);
+    b->SetUpFace("shapes.wmf");
+    page.AddControl(b);
+  });
+  ASSERT_NE(view, nullptr);
+  auto* button = dynamic_cast<QORButton*>(Control<QORPushButton>(*view, 1).GetWindow());
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->GetFace(0)->IsLoaded());
+  // the face as the picture itself plays into a canvas of the button's size over its fill
+  TRect r = button->GetClientRect();
+  PictureCanvas expected(r.Width(), r.Height(),
+                         uint32_t(GetRValue(view->GetBackgroundColor())) << 16 |
+                             uint32_t(GetGValue(view->GetBackgroundColor())) << 8 |
+                             GetBValue(view->GetBackgroundColor()));
+  kvTMetaFile picture;
+  ASSERT_TRUE(picture.Load((btn + "shapes.wmf").c_str()));
+  ASSERT_TRUE(picture.Play(expected.dc, r, true));
+  button->UpdateWindow();
+  size_t differing = 0, sampled = 0;
+  for (int y = 1; y < r.Height() - 1; y += 3)
+    for (int x = 1; x < r.Width() - 1; x += 3, ++sampled) {
+      COLORREF got = button->GetBufferPixel(x, y);
+      uint32_t rgb = uint32_t(GetRValue(got)) << 16 | uint32_t(GetGValue(got)) << 8 | GetBValue(got);
+      differing += rgb != expected.At(x, y);
+    }
+  EXPECT_LT(differing, sampled / 100) << "the face is the producer's picture";
+
+  // the view resized: the button keeps its percentages
+  TWindow* frame = view->GetParent();
+  ASSERT_NE(frame, nullptr);
+  frame->MoveWindow(0, 0, 600, 450, true);
+  ASSERT_TRUE(WaitUntil([&] { return view->GetLayoutSize() == view->GetClientRect().Size(); }));
+  TRect client = view->GetClientRect();
+  EXPECT_EQ(button->Attr.X, LaidOut(202.0f / 1268 * 100, client.Width()));
+  EXPECT_EQ(button->Attr.X + button->Attr.W - 1, LaidOut(702.0f / 1268 * 100, client.Width()));
+  EXPECT_EQ(button->Attr.Y, LaidOut(202.0f / 1014 * 100, client.Height()));
+  EXPECT_EQ(button->Attr.Y + button->Attr.H - 1, LaidOut(602.0f / 1014 * 100, client.Height()));
+}
+
 TEST_F(ControlWindows, FaceNamesAreBareAndNoneOrALongPathLoadsNothing) {
-  WriteBytes(btn + "up.wmf", SolidWmf(RGB(255, 0, 0)));
+  WriteBytes(btn + "up.wmf", SolidColourWmf(RGB(255, 0, 0)));
   const std::string longName(300, 'x');
   kvRTView* view = Open("names.lnx", [&](LNXDocument& page) {
     for (const char* up : {"<NONE>", "<none>", "up.wmf"}) {
@@ -300,10 +336,38 @@ TEST_F(ControlWindows, PageKeysOnAFocusedButtonOrFieldOpenThePagesTargets) {
   ASSERT_TRUE(WaitUntil([&] { return app->GetDocManager()->GetCurrentDoc() != doc; }, 20000));
 }
 
+TEST_F(ControlWindows, APageLinkButtonOpensItsTargetAndNoneDoesNothing) {
+  WriteTestPage(lnx + "target.lnx");
+  kvRTView* view = Open("links.lnx", [](LNXDocument& page) {
+    auto* none = new QORPLButton;
+    none->SetRect(TRect(10, 10, 200, 100));
+    page.AddControl(none);
+    auto* link = new QORPLButton;
+    link->SetRect(TRect(300, 10, 500, 100));
+    link->SetTarget("target.lnx");
+    page.AddControl(link);
+  });
+  ASSERT_NE(view, nullptr);
+  LNXDocument* doc = &view->GetLNXDocument();
+  TWindow* none = Control<QORPLButton>(*view, 0).GetWindow();
+  TWindow* link = Control<QORPLButton>(*view, 1).GetWindow();
+  none->SetFocus();
+  ASSERT_TRUE(PressKey(none->GetHandle(), VK_TAB));
+  EXPECT_TRUE(WaitUntil([&] { return GetFocus() == link->GetHandle(); })) << "Tab walks the page order";
+  ASSERT_TRUE(ClickAt(none->GetHandle(), Centre(*none)));
+  Settle();
+  EXPECT_EQ(app->GetDocManager()->GetCurrentDoc(), doc);
+  ASSERT_TRUE(ClickAt(link->GetHandle(), Centre(*link)));
+  ASSERT_TRUE(WaitUntil([&] { return app->GetDocManager()->GetCurrentDoc() != doc; }, 20000));
+  auto* now = dynamic_cast<LNXDocument*>(app->GetDocManager()->GetCurrentDoc());
+  ASSERT_NE(now, nullptr);
+  EXPECT_NE(now->GetDocPath().find("target.lnx"), std::string::npos);
+}
+
 TEST_F(ControlWindows, MultistateButtonShowsThePolledStatesFace) {
-  WriteBytes(btn + "s1.wmf", SolidWmf(RGB(255, 0, 0)));
-  WriteBytes(btn + "s2.wmf", SolidWmf(RGB(0, 255, 0)));
-  WriteBytes(btn + "s3.wmf", SolidWmf(RGB(0, 0, 255)));
+  WriteBytes(btn + "s1.wmf", SolidColourWmf(RGB(255, 0, 0)));
+  WriteBytes(btn + "s2.wmf", SolidColourWmf(RGB(0, 255, 0)));
+  WriteBytes(btn + "s3.wmf", SolidColourWmf(RGB(0, 0, 255)));
   server.SetRegister(7, 20);  // address 8
   kvRTView* view = Open("multi.lnx", [](LNXDocument& page) {
     auto* m = new QORMultiStateButton;
@@ -455,7 +519,7 @@ TEST_F(ControlWindows, ConfirmedEntryWithClearOnLeavingWritesTheTypedValue) {
 }
 
 TEST_F(ControlWindows, ImageLinkLoadsFromTheWmfDirectoryAtEveryCreateBoundToItsView) {
-  WriteBytes(btn + "pic.wmf", SolidWmf(RGB(0, 128, 0)));
+  WriteBytes(btn + "pic.wmf", SolidColourWmf(RGB(0, 128, 0)));
   kvRTView* view = Open("image.lnx", [](LNXDocument& page) {
     auto* l = new QORImageLink;
     l->SetRect(TRect(0, 0, 1268, 1014));

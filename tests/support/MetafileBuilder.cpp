@@ -132,3 +132,12 @@ std::vector<uint16_t> AnsiWords(const std::string& text) {
     out.push_back(uint8_t(text[i]) | (i + 1 < text.size() ? uint16_t(uint8_t(text[i + 1]) << 8) : 0));
   return out;
 }
+
+std::vector<uint8_t> SolidColourWmf(uint32_t colour) {
+  WmfBuilder b;
+  b.Record(0x020C, {100, 100});                           // SetWindowExt (y, x)
+  b.Record(0x02FA, {5, 0, 0, 0, 0}).Record(0x012D, {0});  // a null pen, selected
+  b.Record(0x02FC, {0, int32_t(colour & 0xFFFF), int32_t(colour >> 16), 0}).Record(0x012D, {1});
+  b.Record(0x041B, {101, 101, 0, 0});  // Rectangle (bottom, right, top, left)
+  return b.Finish();
+}

@@ -43,3 +43,6 @@ class EmfBuilder {
 uint32_t FloatBits(float f);
 std::vector<uint32_t> Utf16Words(const std::string& ascii);
 std::vector<uint16_t> AnsiWords(const std::string& text);
+
+// A plain metafile filled with one colour (a COLORREF) over its whole 100 x 100 window, null pen.
+std::vector<uint8_t> SolidColourWmf(uint32_t colourRef);
