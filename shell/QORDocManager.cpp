@@ -26,13 +26,15 @@ LNXDocument* QORDocManager::OpenWithTemplate(const char* path, TDocument* replac
   if (templates.size() > kMaxTemplates) templates.resize(kMaxTemplates);
   if (number < 1 || size_t(number) > templates.size()) return nullptr;
   TDocTemplate* tpl = templates[size_t(number - 1)];
+  // a replacement acts only on one of this manager's documents, in either frame
+  if (!keep && !HasDocument(replace)) return nullptr;
   if (IsSingle()) {
     if (!GetDocuments().empty()) {
       TDocument& open = *GetDocuments().front();
       if (!AskAndCloseDoc(open)) return nullptr;
     }
-  } else if (!keep) {
-    if (!HasDocument(replace) || !AskAndCloseDoc(*replace)) return nullptr;
+  } else if (!keep && !AskAndCloseDoc(*replace)) {
+    return nullptr;
   }
   const std::string found = FindFileNoCase(path ? path : "");
   return dynamic_cast<LNXDocument*>(CreateDoc(tpl, found.c_str(), nullptr, flags));

@@ -31,15 +31,16 @@ TEST(kvTMetaFile, AFailedLoadLeavesNoPictureEvenAfterAGoodOne) {
   std::vector<uint8_t> bytes = ReadFileBytes(kPictures + "shapes.emf");
   bytes.resize(44);  // the signature, but not the records it announces
   WriteFileBytes(dir.File("short.emf"), bytes);
-  WriteFileBytes(dir.File("tiny.wmf"), {0xD7, 0xCD});  // shorter than any header
+  WriteFileBytes(dir.File("tiny.wmf"), {0xD7, 0xCD});           // shorter than any header
+  const std::string tooLong = dir.File(std::string(360, 'x'));  // longer than the name field
   kvTMetaFile picture;
-  ASSERT_TRUE(picture.Load((kPictures + "shapes.emf").c_str()));
-  for (const char* broken : {"short.emf", "tiny.wmf", "missing.wmf"}) {
-    EXPECT_FALSE(picture.Load(dir.File(broken).c_str())) << broken;
+  for (const std::string& broken :
+       {dir.File("short.emf"), dir.File("tiny.wmf"), dir.File("missing.wmf"), tooLong, std::string()}) {
+    ASSERT_TRUE(picture.Load((kPictures + "shapes.emf").c_str()));  // each failure follows a good load
+    EXPECT_FALSE(picture.Load(broken.c_str())) << broken;
     EXPECT_FALSE(picture.IsLoaded()) << broken;
     EXPECT_EQ(picture.GetKind(), 0) << broken;
   }
-  EXPECT_FALSE(picture.Load(std::string(360, 'x').c_str()));  // longer than the name field
 }
 
 }  // namespace

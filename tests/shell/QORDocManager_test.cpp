@@ -189,13 +189,18 @@ TEST_F(DocManagerTest, APageLinkWhosePathDoesNotFitOpensNothingRatherThanACutNam
 }
 
 TEST_F(DocManagerTest, ReplacePageWithADocumentThatIsNotTheManagersDoesNothing) {
-  Start();
-  const std::string a = Page("a.lnx"), b = Page("b.lnx");
-  ASSERT_NE(Docs().OpenPage(a.c_str()), nullptr);
-  LNXDocument stranger;
-  EXPECT_EQ(Docs().ReplacePage(b.c_str(), &stranger), nullptr);
-  EXPECT_EQ(Docs().ReplacePage(b.c_str(), nullptr), nullptr);
-  EXPECT_EQ(OpenPaths(), (std::vector<std::string>{a}));
+  for (const char* frameMode : {"/C", "/S"}) {  // multi-document, then single-document
+    SCOPED_TRACE(frameMode);
+    Start({frameMode});
+    const std::string a = Page("a.lnx"), b = Page("b.lnx");
+    ASSERT_NE(Docs().OpenPage(a.c_str()), nullptr);
+    LNXDocument stranger;
+    EXPECT_EQ(Docs().ReplacePage(b.c_str(), &stranger), nullptr);
+    EXPECT_EQ(Docs().ReplacePage(b.c_str(), nullptr), nullptr);
+    EXPECT_EQ(OpenPaths(), (std::vector<std::string>{a}));
+    app_.reset();
+    PumpPendingMessages();
+  }
 }
 
 TEST_F(DocManagerTest, AThousandPageLinksLeaveOneViewAndOneDocument) {
