@@ -14,19 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "support/RecorderScript.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-// A program that records what it was given: its arguments, its open descriptors (what each one
-// is), its session and its own process id, in $REC; "done" appears last.
-const char kRecorder[] =
-    "#!/bin/sh\n"
-    "{ printf '%s\\n' \"$0\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$REC/argv\"\n"
-    "ls -l /proc/$$/fd > \"$REC/fds\"\n"
-    "cut -d' ' -f6 /proc/$$/stat > \"$REC/sid\"\n"
-    "echo $$ > \"$REC/pid\"\n"
-    "touch \"$REC/done\"\n";
 
 class ShellExecuteTest : public testing::Test {
  protected:
@@ -45,7 +37,7 @@ class ShellExecuteTest : public testing::Test {
 
   fs::path Script(const std::string& name) {
     fs::path p = dir_ / name;
-    std::ofstream(p) << kRecorder;
+    std::ofstream(p) << kRecorderScript;
     fs::permissions(p, fs::perms::owner_all);
     return p;
   }
