@@ -13,7 +13,8 @@
 #include "pages/QORLabelLink.h"
 #include "pages/QORValueLink.h"
 #include "support/LinkTestSupport.h"
-#include "support/XDisplay.h"
+#include "support/ProgramRun.h"
+#include "support/XvfbSession.h"
 
 namespace {
 
@@ -29,9 +30,10 @@ int ScreenY(int y) {
 }
 
 TEST_F(LinksOnScreen, LiveValuesShowAndChangeOnTheDisplay) {
-  if (!TXDisplay::Available()) GTEST_SKIP() << "scripts/deps.sh installs Xvfb";
-  TXDisplay x;
-  ASSERT_TRUE(x.Ready()) << x.ServerOutput();
+  if (const std::string missing = TXvfbSession::MissingTools(); !missing.empty())
+    GTEST_SKIP() << "scripts/deps.sh installs " << missing;
+  TXvfbSession x;
+  ASSERT_TRUE(x.Running()) << "no free display for Xvfb";
   ModbusServer modbus(std::chrono::minutes(5));
   modbus.SetRegister(9, 5);    // register 10: row 0
   modbus.SetRegister(10, 50);  // register 11: half a bar
@@ -69,7 +71,7 @@ TEST_F(LinksOnScreen, LiveValuesShowAndChangeOnTheDisplay) {
     ASSERT_TRUE(page.Commit(true));
   }
   TProgramRun program({"TAVREL_REGISTRY=" + reg.Path(), "XDG_DATA_HOME=" + reg.Dir() + "/data",
-                       "DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb"},
+                       "DISPLAY=" + x.Display(), "QT_QPA_PLATFORM=xcb"},
                       {path});
   const std::string shot = reg.Dir() + "/screen.png";
   auto at = [&](int px, int py) { return x.Pixel(shot, ScreenX(px), ScreenY(py)); };

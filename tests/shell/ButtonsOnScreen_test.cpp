@@ -19,7 +19,7 @@
 #include "pages/TButtonStyles.h"
 #include "support/PageTestSupport.h"
 #include "support/ProgramRun.h"
-#include "support/XDisplay.h"
+#include "support/XvfbSession.h"
 
 namespace {
 
@@ -57,11 +57,11 @@ class ButtonsOnScreen : public AppFixture {
 };
 
 TEST_F(ButtonsOnScreen, ButtonsActOnReleaseAndTabWalksThemInPageOrder) {
-  if (!TXDisplay::Available() || !std::filesystem::exists("/usr/bin/xdotool"))
-    GTEST_SKIP() << "scripts/deps.sh installs Xvfb, ImageMagick and xdotool";
-  TXDisplay xvfb;
-  ASSERT_TRUE(xvfb.Ready()) << xvfb.ServerOutput();
-  display_ = xvfb.Name();
+  if (const std::string missing = TXvfbSession::MissingTools(); !missing.empty())
+    GTEST_SKIP() << "scripts/deps.sh installs " << missing;
+  TXvfbSession xvfb;
+  ASSERT_TRUE(xvfb.Running()) << "no free display for Xvfb";
+  display_ = xvfb.Display();
   shot_ = reg.Dir() + "/buttons.png";
 
   // two WinExec buttons, each starting a script that notes its letter

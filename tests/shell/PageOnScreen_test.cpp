@@ -14,17 +14,18 @@
 #include "AppFixture.h"
 #include "support/PageTestSupport.h"
 #include "support/ProgramRun.h"
-#include "support/XDisplay.h"
+#include "support/XvfbSession.h"
 
 namespace {
 
 using PageOnScreen = AppFixture;
 
 TEST_F(PageOnScreen, APageFromTheCommandLineShowsItsBackgroundPicture) {
-  if (!TXDisplay::Available()) GTEST_SKIP() << "scripts/deps.sh installs Xvfb";
-  TXDisplay x;
-  ASSERT_TRUE(x.Ready()) << x.ServerOutput();
-  const std::string display = x.Name();
+  if (const std::string missing = TXvfbSession::MissingTools(); !missing.empty())
+    GTEST_SKIP() << "scripts/deps.sh installs " << missing;
+  TXvfbSession x;
+  ASSERT_TRUE(x.Running()) << "no free display for Xvfb";
+  const std::string display = x.Display();
 
   const std::string lnx = DataDir() + "LNX/";
   WriteTestPage(lnx + "plant.lnx");

@@ -184,6 +184,24 @@ bool TXvfbSession::Pixels(std::vector<uint8_t>& rgb) const {
   return true;
 }
 
+std::string TXvfbSession::Pixel(const std::string& shot, int x, int y) const {
+  if (!Screenshot(shot)) return "no screenshot";
+  std::string colour;
+  RunTool({"convert", shot, "-format", "%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) + "}]",
+           "info:"},
+          {}, &colour);
+  return colour;
+}
+
+bool Poll(const std::function<bool()>& pred, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (pred()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return pred();
+}
+
 bool FindColour(const std::vector<uint8_t>& rgb, int width, int height, uint8_t r, uint8_t g, uint8_t b,
                 TBox& box) {
   constexpr int kBlock = 12;  // only blocks of at least 12 x 12 pixels count: not icons or text

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ class TXvfbSession {
   // The whole screen to a PNG file, and its pixels (row by row, 3 bytes each).
   bool Screenshot(const std::string& pngPath) const;
   bool Pixels(std::vector<uint8_t>& rgb) const;
+  // A screenshot of the whole screen into shot, then the pixel's colour as "srgb(r,g,b)".
+  std::string Pixel(const std::string& shot, int x, int y) const;
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -38,6 +41,9 @@ class TXvfbSession {
   int display_ = -1;
   pid_t pid_ = -1;
 };
+
+// Polls without a message loop (for tests with no application of their own).
+bool Poll(const std::function<bool()>& pred, int timeoutMs);
 
 // Runs a program (no shell) with an environment entry added, waits for it; its exit status (-1 when
 // it could not run); its standard output into out when given.
