@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 extern char** environ;
@@ -33,6 +34,14 @@ bool InPath(const std::string& tool) {
 bool Exists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
+}
+
+// The server that holds display n: the process number in its lock file (0 while unreadable).
+pid_t LockHolder(int n) {
+  std::ifstream lock("/tmp/.X" + std::to_string(n) + "-lock");
+  long holder = 0;
+  lock >> holder;
+  return lock ? pid_t(holder) : 0;
 }
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
@@ -121,12 +130,16 @@ TXvfbSession::TXvfbSession(int width, int height, int firstDisplay) : width_(wid
         break;
       }
       if (Exists(socket)) {
-        // the socket may be another server's that won the display: ours must still be running
+        // the socket may be another server's that won the display: the lock must name ours, and
+        // ours must still be running
+        const pid_t holder = LockHolder(n);
+        if (holder != 0 && holder != pid) break;  // ours is stopped below
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         if (waitpid(pid, &status, WNOHANG) == pid) {
           pid = -1;
           break;
         }
+        if (LockHolder(n) != pid) continue;
         display_ = n;
         pid_ = pid;
         break;
