@@ -1,6 +1,7 @@
 // The page's buttons in the real program on a real X display (Xvfb), driven by real mouse and key
 // events (xdotool): a button acts on the release of the mouse button or of Space, never while they
-// are held; Tab walks the buttons in page order, the focused one framed in yellow on the screen.
+// are held; Tab walks the buttons in page order, the focused one framed in yellow on the screen;
+// the page keys on a focused button open the pages its page settings name.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -120,6 +121,89 @@ TEST_F(ButtonsOnScreen, ButtonsActOnReleaseAndTabWalksThemInPageOrder) {
 
   Shot();
   std::filesystem::copy_file(shot_, std::string(TAVREL_BUILD_DIR) + "/buttons-on-screen.png",
+                             std::filesystem::copy_options::overwrite_existing);
+  ASSERT_TRUE(program.Signal(SIGTERM));
+  EXPECT_NE(program.Wait(60000), -1);
+}
+
+TEST_F(ButtonsOnScreen, PageKeysOnAFocusedButtonOpenThePagesTargets) {
+  if (const std::string missing = TXvfbSession::MissingTools(); !missing.empty())
+    GTEST_SKIP() << "scripts/deps.sh installs " << missing;
+  TXvfbSession xvfb;
+  ASSERT_TRUE(xvfb.Running()) << "no free display for Xvfb";
+  display_ = xvfb.Display();
+  shot_ = reg.Dir() + "/page-keys.png";
+
+  // start.lnx holds a button; its PgDn opens next.lnx (its background picture blue where the
+  // start page is plain), whose Home and the start page's open home.lnx (its button further left)
+  const std::string clicks = reg.Dir() + "/clicks";
+  const std::string press = reg.Dir() + "/press";
+  std::ofstream(press) << "#!/bin/sh\nprintf x >> '" << clicks << "'\n";
+  chmod(press.c_str(), 0755);
+  auto button = [&](int left) {
+    auto* b = new QORWExecButton;
+    b->SetRect(TRect(left, 300, left + 300, 450));
+    b->SetCommand(press.c_str());
+    b->SetFaceStyle(FaceNone);
+    b->SetFocusStyle(FocusYellowBox);
+    return b;
+  };
+  const std::string lnx = DataDir() + "LNX/";
+  WriteTestPage(lnx + "start.lnx", [&](LNXDocument& page) {
+    page.GetPageLink().SetPgDn("next.lnx");
+    page.GetPageLink().SetHome("home.lnx");
+    page.GetPageLink().SetTitle("Start page");
+    page.AddControl(button(700));
+  });
+  WriteTestPage(lnx + "next.lnx", [&](LNXDocument& page) {
+    page.GetPageLink().SetHome("home.lnx");
+    page.GetPageLink().SetTitle("Next page");
+    page.AddControl(button(700));
+  });
+  WriteTestPage(lnx + "home.lnx", [&](LNXDocument& page) {
+    page.GetPageLink().SetTitle("Home page");
+    page.AddControl(button(200));
+  });
+  std::string fixtures = TEST_FIXTURES;  // .../tests/shell/fixtures: the picture is the pages' one
+  fixtures.replace(fixtures.rfind("/shell/"), 7, "/pages/");
+  const std::vector<uint8_t> picture = ReadFileBytes(fixtures + "/shapes.emf");
+  ASSERT_FALSE(picture.empty()) << fixtures;
+  WriteFileBytes(lnx + "NEXT.wmf", picture);
+
+  TProgramRun program({"TAVREL_REGISTRY=" + reg.Path(), "XDG_DATA_HOME=" + reg.Dir() + "/data",
+                       "DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"},
+                      {lnx + "start.lnx"});
+  auto shown = [&](const char* title) { return Tool({"search", "--onlyvisible", "--name", title}); };
+  // shapes.emf (320 x 240) fills the page window: blue around a quarter of each side
+  auto blue = [&] { return xvfb.Pixel(shot_, 320, 45 + (1024 - 85) / 4) == "srgb(32,96,192)"; };
+  const int x = ScreenX(850), y = ScreenY(375);
+  ASSERT_TRUE(Poll([&] { return shown("Start page"); }, 60000)) << program.Output();
+  usleep(3000 * 1000);  // the program's first page is up
+
+  // the click gives the button the focus (and presses it)
+  ASSERT_TRUE(xvfb.Click(x, y));
+  EXPECT_TRUE(Poll([&] { return ReadText(clicks) == "x"; }, 20000)) << program.Output();
+  EXPECT_TRUE(Poll([&] { return YellowNear(ScreenX(702), y); }, 20000));
+  EXPECT_FALSE(blue());
+  std::filesystem::copy_file(shot_, std::string(TAVREL_BUILD_DIR) + "/page-keys-start.png",
+                             std::filesystem::copy_options::overwrite_existing);
+
+  // Page Down on the focused button: the page's PgDn target replaces it
+  ASSERT_TRUE(xvfb.Key("Next"));
+  EXPECT_TRUE(Poll([&] { return shown("Next page"); }, 30000)) << program.Output();
+  EXPECT_TRUE(Poll(blue, 30000));
+  std::filesystem::copy_file(shot_, std::string(TAVREL_BUILD_DIR) + "/page-keys-next.png",
+                             std::filesystem::copy_options::overwrite_existing);
+
+  // Home on that page's button: its Home target
+  ASSERT_TRUE(Poll([&] { return YellowNear(ScreenX(702), y); }, 20000));
+  ASSERT_TRUE(xvfb.Key("Home"));
+  EXPECT_TRUE(Poll([&] { return shown("Home page"); }, 30000)) << program.Output();
+  EXPECT_TRUE(Poll([&] { return !blue(); }, 30000));
+  EXPECT_TRUE(Poll([&] { return YellowNear(ScreenX(202), y); }, 20000));  // its own button has the focus
+  EXPECT_FALSE(shown("Next page"));
+  EXPECT_EQ(ReadText(clicks), "x");  // the keys pressed no button
+  std::filesystem::copy_file(shot_, std::string(TAVREL_BUILD_DIR) + "/page-keys-home.png",
                              std::filesystem::copy_options::overwrite_existing);
   ASSERT_TRUE(program.Signal(SIGTERM));
   EXPECT_NE(program.Wait(60000), -1);
