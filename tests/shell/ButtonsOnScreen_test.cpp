@@ -164,10 +164,8 @@ TEST_F(ButtonsOnScreen, PageKeysOnAFocusedButtonOpenThePagesTargets) {
     page.GetPageLink().SetTitle("Home page");
     page.AddControl(button(200));
   });
-  std::string fixtures = TEST_FIXTURES;  // .../tests/shell/fixtures: the picture is the pages' one
-  fixtures.replace(fixtures.rfind("/shell/"), 7, "/pages/");
-  const std::vector<uint8_t> picture = ReadFileBytes(fixtures + "/shapes.emf");
-  ASSERT_FALSE(picture.empty()) << fixtures;
+  const std::vector<uint8_t> picture = ShapesPicture(TEST_FIXTURES);
+  ASSERT_FALSE(picture.empty()) << TEST_FIXTURES;
   WriteFileBytes(lnx + "NEXT.wmf", picture);
 
   TProgramRun program({"TAVREL_REGISTRY=" + reg.Path(), "XDG_DATA_HOME=" + reg.Dir() + "/data",

@@ -59,6 +59,12 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+std::vector<uint8_t> ShapesPicture(std::string fixtures) {
+  const size_t folder = fixtures.rfind('/', fixtures.rfind("/fixtures") - 1);
+  fixtures.replace(folder, fixtures.rfind("/fixtures") - folder, "/pages");
+  return ReadFileBytes(fixtures + "/shapes.emf");
+}
+
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());

@@ -178,4 +178,6 @@ void WriteTestPage(const std::string& path, const std::function<void(LNXDocument
 
 // Whole files as bytes.
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
+// The pages' picture fixture shapes.emf (320 x 240), given any test folder's fixtures directory.
+std::vector<uint8_t> ShapesPicture(std::string fixtures);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
