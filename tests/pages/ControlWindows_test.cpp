@@ -96,12 +96,7 @@ class ControlWindows : public AppFixture {
   static T& Control(kvRTView& view, int index = 0) {
     return *dynamic_cast<T*>(view.GetLNXDocument().GetControl(index));
   }
-  std::vector<std::vector<uint16_t>> Writes() {
-    std::vector<std::vector<uint16_t>> writes;
-    for (const ModbusRequest& r : DecodeModbus(server.Requests()))
-      if (r.function == 16) writes.push_back(r.values);
-    return writes;
-  }
+  std::vector<std::vector<uint16_t>> Writes() { return ModbusWrittenValues(server.Requests()); }
   bool WaitForWrites(size_t n) {
     return WaitUntil([&] { return Writes().size() >= n; }, 20000);
   }

@@ -383,12 +383,7 @@ class WindowControlActions : public AppFixture {
   }
 
   // The values of the write requests (function 16) received so far.
-  std::vector<std::vector<uint16_t>> Writes() {
-    std::vector<std::vector<uint16_t>> writes;
-    for (const ModbusRequest& r : DecodeModbus(server.Requests()))
-      if (r.function == 16) writes.push_back(r.values);
-    return writes;
-  }
+  std::vector<std::vector<uint16_t>> Writes() { return ModbusWrittenValues(server.Requests()); }
   bool WaitForWrites(size_t n) {
     return WaitUntil([&] { return Writes().size() >= n; }, 20000);
   }

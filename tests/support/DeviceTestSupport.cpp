@@ -175,3 +175,10 @@ void ConfigureDevice(const DeviceConfig& record) {
   tav32App passing;
   record.Save();
 }
+
+std::vector<std::vector<uint16_t>> ModbusWrittenValues(const std::vector<std::string>& frames) {
+  std::vector<std::vector<uint16_t>> writes;
+  for (const ModbusRequest& r : DecodeModbus(frames))
+    if (r.function == 16) writes.push_back(r.values);
+  return writes;
+}

@@ -104,6 +104,8 @@ struct ModbusRequest {
 };
 ModbusRequest DecodeModbus(const std::string& frame);
 std::vector<ModbusRequest> DecodeModbus(const std::vector<std::string>& frames);
+// The values of the write requests (function 16) among the frames, in order.
+std::vector<std::vector<uint16_t>> ModbusWrittenValues(const std::vector<std::string>& frames);
 ModbusRequest ModbusRead(int start, int count);
 ModbusRequest ModbusWrite(int start, uint16_t value);
 
